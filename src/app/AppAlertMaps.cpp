@@ -1,7 +1,7 @@
 #include "app/AppAlertMaps.h"
 
 #include "app/AppRouting.h"
-#include "app/Application.h"
+#include "app/AppWings.h"
 #include "mapdata/CountrySign.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
@@ -19,12 +19,12 @@ constexpr uint32_t kSearchMetres = 100;
 }  // namespace
 
 std::optional<uint16_t> AppAlertMaps::countryNear(int32_t x, int32_t y, int32_t radius) {
-    if (!app_.maps().registry || radius <= 0) {
+    if (!maps_.registry || radius <= 0) {
         return std::nullopt;
     }
     // The road search looks through whole cells around the point; the
     // nearest road it finds must lie within the radius itself.
-    const RoadPick road = findNearestRoad(*app_.maps().registry, MapPoint{x, y}, kSearchMetres);
+    const RoadPick road = findNearestRoad(*maps_.registry, MapPoint{x, y}, kSearchMetres);
     if (!road.valid() || road.hit.squaredDistance > uint64_t(radius) * uint64_t(radius)) {
         return std::nullopt;
     }
@@ -33,18 +33,18 @@ std::optional<uint16_t> AppAlertMaps::countryNear(int32_t x, int32_t y, int32_t 
 }
 
 uint16_t AppAlertMaps::viewCountry() {
-    return app_.maps().registry ? app_.maps().registry->currentCountry : kNoCountry;
+    return maps_.registry ? maps_.registry->currentCountry : kNoCountry;
 }
 
 int AppAlertMaps::roadSpeedLimit() {
-    const auto* screen = dynamic_cast<MapDialog*>(app_.screens().mapScreen);
+    const auto* screen = dynamic_cast<MapDialog*>(screens_.mapScreen);
     return screen != nullptr ? int(screen->guidanceCopy().speedLimit) : 0;
 }
 
 // The country of the road the motion model holds the vehicle on; none off
 // the roads, in direct guidance, or when the road's map names no country.
 std::optional<uint16_t> AppAlertMaps::roadCountry() {
-    AppRouting* routing = app_.navigation().routing.get();
+    AppRouting* routing = navigation_.routing.get();
     if (routing == nullptr || (routing->monitor().stateFlags() & MonitorState::Direct) != 0) {
         return std::nullopt;
     }
@@ -57,12 +57,12 @@ std::optional<uint16_t> AppAlertMaps::roadCountry() {
 }
 
 std::string AppAlertMaps::countrySign(uint16_t country) {
-    const MapEntry* entry = app_.maps().registry ? app_.maps().registry->findMapByCountry(country) : nullptr;
+    const MapEntry* entry = maps_.registry ? maps_.registry->findMapByCountry(country) : nullptr;
     return entry != nullptr && entry->mapFile ? korvel::countrySign(entry->mapFile->isoCode()) : std::string();
 }
 
 bool AppAlertMaps::adventureMode() {
-    return app_.navigation().adventureMode;
+    return navigation_.adventureMode;
 }
 
 }  // namespace korvel

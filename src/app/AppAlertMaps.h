@@ -8,11 +8,14 @@
 
 namespace korvel {
 
-class Application;
+struct MapsWing;
+struct NavigationWing;
+struct ScreensWing;
 
 class AppAlertMaps : public AlertMaps {
 public:
-    explicit AppAlertMaps(Application& app) : app_(app) {}
+    AppAlertMaps(const MapsWing& maps, const NavigationWing& navigation, const ScreensWing& screens)
+        : maps_(maps), navigation_(navigation), screens_(screens) {}
 
     std::optional<uint16_t> countryNear(int32_t x, int32_t y, int32_t radius) override;
     uint16_t viewCountry() override;
@@ -22,7 +25,9 @@ public:
     std::string countrySign(uint16_t country) override;
 
 private:
-    Application& app_;
+    const MapsWing& maps_;
+    const NavigationWing& navigation_;
+    const ScreensWing& screens_;
 };
 
 }  // namespace korvel

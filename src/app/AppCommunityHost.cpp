@@ -1,7 +1,7 @@
 #include "app/AppCommunityHost.h"
 
 #include "app/AppMenuHost.h"
-#include "app/Application.h"
+#include "app/AppWings.h"
 #include "app/BootThread.h"
 #include "geometry/LocationMessage.h"
 #include "mapdata/MapRegistry.h"
@@ -25,61 +25,61 @@ constexpr uint32_t kCommunityCountries = 2;
 }  // namespace
 
 CommunityClient* AppCommunityHost::client() {
-    return app_.stores().community.get();
+    return ports_.stores.community.get();
 }
 
 uint16_t AppCommunityHost::currentCountry() {
-    return app_.maps().registry ? app_.maps().registry->currentCountry : kNoCountry;
+    return ports_.maps.registry ? ports_.maps.registry->currentCountry : kNoCountry;
 }
 
 std::string AppCommunityHost::countryCode(uint16_t country) {
-    return app_.maps().registry ? app_.maps().registry->countryAlpha3(country) : std::string();
+    return ports_.maps.registry ? ports_.maps.registry->countryAlpha3(country) : std::string();
 }
 
 UIDialog* AppCommunityHost::createCountryChooser() {
-    DialogStack* stack = app_.dialogStack();
-    return stack != nullptr ? new CountriesDialog({app_.search(), *stack}, kCommunityCountries, kCommunityDialog)
+    DialogStack* stack = ports_.screens.dialogStack.get();
+    return stack != nullptr ? new CountriesDialog({ports_.search, *stack}, kCommunityCountries, kCommunityDialog)
                             : nullptr;
 }
 
 FavouritesDB* AppCommunityHost::favourites() {
-    return app_.stores().favourites.get();
+    return ports_.stores.favourites.get();
 }
 
 void AppCommunityHost::postJob(WorkerJob job) {
-    postOrRun(app_.platform().bootThread.get(), std::move(job));
+    postOrRun(ports_.platform.bootThread.get(), std::move(job));
 }
 
 UIDialog* AppCommunityHost::createCategoryList(int32_t categoryId) {
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     return stack != nullptr
-               ? new FavouritesListDialog({app_.favourites(), *stack}, categoryId, kCategoryMode, nullptr, nullptr)
+               ? new FavouritesListDialog({ports_.favourites, *stack}, categoryId, kCategoryMode, nullptr, nullptr)
                : nullptr;
 }
 
 void AppCommunityHost::setDownloadPane(UIDialog* pane) {
-    app_.screens().downloadListener = pane;
+    ports_.screens.downloadListener = pane;
 }
 
 void AppCommunityHost::showAccountMenu() {
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (stack == nullptr) {
         return;
     }
     stack->closeToRoot();
-    AppMenuHost& menus = app_.menus();
+    AppMenuHost& menus = ports_.menus;
     const MenuContext context{menus, *stack};
     stack->show(new MainMenuDialog(context));
     stack->show(new MyKorvelMenuDialog(context, menus, menus));
 }
 
 bool AppCommunityHost::canSendMessages() {
-    return app_.platform().messaging != nullptr && app_.platform().messaging->isSmsAvailable();
+    return ports_.platform.messaging != nullptr && ports_.platform.messaging->isSmsAvailable();
 }
 
 void AppCommunityHost::shareCategory(uint32_t serverId, const std::string& name, uint32_t expires) {
-    if (app_.platform().messaging) {
-        buildCategoryMessage(app_.platform().messaging.get(), serverId, name, expires);
+    if (ports_.platform.messaging) {
+        buildCategoryMessage(ports_.platform.messaging.get(), serverId, name, expires);
     }
 }
 

@@ -10,11 +10,30 @@
 
 namespace korvel {
 
-class Application;
+class AppMenuHost;
+class FavouritesHost;
+class SearchHost;
+struct MapsWing;
+struct PlatformWing;
+struct ScreensWing;
+struct StoresWing;
+
+// The community client and favourites store, the registry, the dialog
+// stack and the download pane, the boot thread and the messaging, and the
+// hosts of the country list, the favourites lists and the account menu.
+struct CommunityHostPorts {
+    const StoresWing& stores;
+    const MapsWing& maps;
+    ScreensWing& screens;
+    const PlatformWing& platform;
+    SearchHost& search;
+    FavouritesHost& favourites;
+    AppMenuHost& menus;
+};
 
 class AppCommunityHost : public CommunityHost {
 public:
-    explicit AppCommunityHost(Application& app) : app_(app) {}
+    explicit AppCommunityHost(const CommunityHostPorts& ports) : ports_(ports) {}
     AppCommunityHost(const AppCommunityHost&) = delete;
     AppCommunityHost& operator=(const AppCommunityHost&) = delete;
 
@@ -36,7 +55,7 @@ public:
     void shareCategory(uint32_t serverId, const std::string& name, uint32_t expires) override;
 
 private:
-    Application& app_;
+    CommunityHostPorts ports_;
 };
 
 }  // namespace korvel

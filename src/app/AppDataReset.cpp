@@ -1,10 +1,14 @@
 #include "app/AppDataReset.h"
-#include "app/Application.h"
 
+#include "app/AppPlatform.h"
+#include "app/AppUiThread.h"
+#include "app/AppWings.h"
+#include "core/config/AppEnvironment.h"
 #include "core/events/AppEvents.h"
 #include "ui/panes/OptionPane.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace korvel {
 
@@ -17,37 +21,37 @@ constexpr char kDataResetWarning[] =
 }  // namespace
 
 void AppDataReset::onResetAllData() {
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (!confirmed_) {
         confirmed_ = true;
         if (stack == nullptr) {
             return;
         }
-        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+        std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
         // The warning carries the restart line under its text.
         stack->show(new OptionPane(*stack, 2, "<b><font color=\"ff0000\">%s</font></b><br>( Please restart %s )",
                                    [this](UIDialog*, int answer) {
                                        if (answer == kAnswerYes) {
-                                           app_.postAppEvent(kEventResetAllData, 0);
+                                           ports_.ui.postAppEvent(kEventResetAllData, 0);
                                        } else {
-                                           app_.destroyMainWindow();
+                                           ports_.program.destroyMainWindow();
                                        }
                                    },
-                                   {kDataResetWarning, app_.environment().identity().applicationName}));
+                                   {kDataResetWarning, ports_.environment.identity().applicationName}));
         return;
     }
     std::string path;
-    if (app_.stores().mainDb) {
-        path = app_.stores().mainDb->path();
-        app_.stores().mainDb->close();
+    if (ports_.stores.mainDb) {
+        path = ports_.stores.mainDb->path();
+        ports_.stores.mainDb->close();
     }
     if (path.empty()) {
-        path = app_.environment().databasePath;
+        path = ports_.environment.databasePath;
     }
     if (!path.empty() && std::remove(path.c_str()) != 0) {
         std::fprintf(stderr, "reset: cannot delete %s\n", path.c_str());
     }
-    app_.destroyMainWindow();
+    ports_.program.destroyMainWindow();
 }
 
 }  // namespace korvel

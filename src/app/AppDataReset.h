@@ -5,16 +5,30 @@
 
 namespace korvel {
 
-class Application;
+class AppEnvironment;
+class AppPlatform;
+class AppUiThread;
+struct ScreensWing;
+struct StoresWing;
+
+// The dialog stack the warning shows on, the user database, the data
+// folders, the event queue with its lock, and the end of the program.
+struct DataResetPorts {
+    const ScreensWing& screens;
+    StoresWing& stores;
+    const AppEnvironment& environment;
+    AppUiThread& ui;
+    AppPlatform& program;
+};
 
 class AppDataReset {
 public:
-    explicit AppDataReset(Application& app) : app_(app) {}
+    explicit AppDataReset(const DataResetPorts& ports) : ports_(ports) {}
 
     void onResetAllData();
 
 private:
-    Application& app_;
+    DataResetPorts ports_;
     bool confirmed_ = false;
 };
 

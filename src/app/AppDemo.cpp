@@ -4,7 +4,8 @@
 
 #include "app/AppDemoControl.h"
 #include "app/AppRouting.h"
-#include "app/Application.h"
+#include "app/AppWings.h"
+#include "core/config/AppEnvironment.h"
 #include "core/events/DemoCommand.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
@@ -22,28 +23,28 @@
 
 namespace korvel {
 
-AppDemo::AppDemo(Application& app)
-    : app_(app),
-      poster_(app.mainWindow),
-      player_(std::make_unique<DemoPlayer>(app.environment().dataFolder, &poster_, this)) {}
+AppDemo::AppDemo(const DemoPorts& ports)
+    : ports_(ports),
+      poster_(ports.mainWindow),
+      player_(std::make_unique<DemoPlayer>(ports.environment.dataFolder, &poster_, this)) {}
 
 AppDemo::~AppDemo() {
     // The recorder keeps this as its host: a recording ends with it.
-    if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
+    if (DialogStack* stack = ports_.screens.dialogStack.get(); stack != nullptr) {
         stack->macroRecorder().recordEnd();
     }
     player_.reset();
 }
 
 void AppDemo::startRecording() {
-    app_.demoControl().setRecording(true);
-    DialogStack* stack = app_.dialogStack();
+    ports_.demoControl.setRecording(true);
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (stack == nullptr) {
         return;
     }
     stack->closeToRoot();
-    auto* map = dynamic_cast<MapDialog*>(app_.screens().mapScreen);
-    MapRegistry* registry = app_.maps().registry.get();
+    auto* map = dynamic_cast<MapDialog*>(ports_.screens.mapScreen);
+    MapRegistry* registry = ports_.maps.registry.get();
     const MapEntry* entry = registry != nullptr ? registry->findMapByCountry(registry->currentCountry) : nullptr;
     if (map != nullptr && entry != nullptr && entry->mapFile && entry->mapFile->overviewGrid().isValid()) {
         const MapPoint start = mapCentre(*entry->mapFile);
@@ -61,28 +62,29 @@ void AppDemo::startRecording() {
 }
 
 void AppDemo::stopRecording() {
-    app_.demoControl().setRecording(false);
-    if (DialogStack* stack = app_.dialogStack(); stack != nullptr && stack->macroRecorder().isRecording()) {
+    ports_.demoControl.setRecording(false);
+    if (DialogStack* stack = ports_.screens.dialogStack.get();
+        stack != nullptr && stack->macroRecorder().isRecording()) {
         stack->macroRecorder().recordEnd();
         std::fprintf(stderr, "macro: %s recorded\n", stack->macroRecorder().fileName().c_str());
     }
 }
 
 std::string AppDemo::dataFolder() {
-    return app_.environment().dataFolder;
+    return ports_.environment.dataFolder;
 }
 
 std::optional<std::string> AppDemo::currentDateTime() {
-    if (app_.stores().db() == nullptr) {
+    if (ports_.stores.db() == nullptr) {
         return std::nullopt;
     }
-    std::string now = DatabaseClock(*app_.stores().db()).nowDateTime();
+    std::string now = DatabaseClock(*ports_.stores.db()).nowDateTime();
     return now.empty() ? std::nullopt : std::optional<std::string>(std::move(now));
 }
 
 MacroMapState AppDemo::mapState() {
     MacroMapState state;
-    if (auto* map = dynamic_cast<MapDialog*>(app_.screens().mapScreen); map != nullptr) {
+    if (auto* map = dynamic_cast<MapDialog*>(ports_.screens.mapScreen); map != nullptr) {
         const MapPane& pane = map->pane();
         state.x = pane.startCentre.x;
         state.y = pane.startCentre.y;
@@ -94,7 +96,7 @@ MacroMapState AppDemo::mapState() {
 }
 
 UIPoint AppDemo::mapCursor() {
-    auto* map = dynamic_cast<MapDialog*>(app_.screens().mapScreen);
+    auto* map = dynamic_cast<MapDialog*>(ports_.screens.mapScreen);
     if (map == nullptr) {
         return {};
     }
@@ -103,7 +105,7 @@ UIPoint AppDemo::mapCursor() {
 }
 
 void AppDemo::noteScreen() {
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     UIDialog* top = stack != nullptr ? stack->top() : nullptr;
     if (top == nullptr) {
         return;
@@ -112,7 +114,7 @@ void AppDemo::noteScreen() {
     const Rect& screen = stack->screenRect();
     screenWidth_ = screen.right - screen.left + 1;
     screenHeight_ = screen.bottom - screen.top + 1;
-    if (top == app_.screens().mapScreen) {
+    if (top == ports_.screens.mapScreen) {
         // Pointer values on the map count from the position cursor.
         MapPane& pane = static_cast<MapDialog*>(top)->pane();
         originX_ = pane.bounds().left + pane.cursorPoint().x;

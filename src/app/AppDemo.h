@@ -15,7 +15,23 @@
 
 namespace korvel {
 
-class Application;
+class AppDemoControl;
+class AppEnvironment;
+struct MapsWing;
+struct ScreensWing;
+struct StoresWing;
+
+// The main window the player posts to (made before the demo), the data
+// folder, the dialog stack and the map screen, the registry, the database's
+// clock, and the demo control that notes a recording.
+struct DemoPorts {
+    platform::MessageSink* mainWindow;
+    const AppEnvironment& environment;
+    const ScreensWing& screens;
+    const MapsWing& maps;
+    const StoresWing& stores;
+    AppDemoControl& demoControl;
+};
 
 // It also records UI macros, which the player replays later: the settings
 // start and stop a recording with events 53 and 54.
@@ -25,7 +41,7 @@ public:
     // this scale, north up and flat.
     static constexpr float kMacroStartScale = 16.0f;
 
-    explicit AppDemo(Application& app);
+    explicit AppDemo(const DemoPorts& ports);
     ~AppDemo() override;
 
     // Event 53: the screens close to the map, which shows the current
@@ -54,7 +70,7 @@ public:
     uint32_t eventsTaken() override { return eventsTaken_; }
 
 private:
-    Application& app_;
+    DemoPorts ports_;
     AppEventPoster poster_;
     std::unique_ptr<DemoPlayer> player_;
     std::atomic<int32_t> topDialogId_{0};

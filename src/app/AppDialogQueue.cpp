@@ -2,7 +2,8 @@
 
 #include "app/AppEventHandler.h"
 #include "app/AppStartUp.h"
-#include "app/Application.h"
+#include "app/AppUiThread.h"
+#include "app/AppWings.h"
 #include "core/events/AppEvents.h"
 #include "ui/DialogStack.h"
 
@@ -18,7 +19,8 @@ constexpr uint32_t kPriorityMask = 0xFF;
 
 }  // namespace
 
-AppDialogQueue::AppDialogQueue(Application& app) : app_(app) {
+AppDialogQueue::AppDialogQueue(const AppStartUp& startUp, const ScreensWing& screens, AppUiThread& ui)
+    : startUp_(startUp), screens_(screens), ui_(ui) {
     queue_.reserve(kQueueCapacity);
 }
 
@@ -39,7 +41,7 @@ std::vector<QueuedDialog> AppDialogQueue::takeInShowingOrder() {
 
 void AppDialogQueue::showQueued() {
     for (const QueuedDialog& record : takeInShowingOrder()) {
-        if (app_.startUp().bootDone) {
+        if (startUp_.bootDone) {
             insert(record);
         } else {
             post(record);
@@ -48,14 +50,14 @@ void AppDialogQueue::showQueued() {
 }
 
 void AppDialogQueue::insert(const QueuedDialog& record) {
-    if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
+    if (DialogStack* stack = screens_.dialogStack.get(); stack != nullptr) {
         stack->insertAbove(record.dialog, record.anchor);
     }
 }
 
 void AppDialogQueue::post(const QueuedDialog& record) {
     auto shown = std::make_unique<ShowDialogRecord>(ShowDialogRecord{record.dialog, record.anchor});
-    if (app_.postAppEvent(kEventShowDialog, reinterpret_cast<intptr_t>(shown.get()))) {
+    if (ui_.postAppEvent(kEventShowDialog, reinterpret_cast<intptr_t>(shown.get()))) {
         shown.release();
     }
 }

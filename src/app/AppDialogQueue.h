@@ -9,7 +9,9 @@
 
 namespace korvel {
 
-class Application;
+class AppStartUp;
+class AppUiThread;
+struct ScreensWing;
 class UIDialog;
 
 struct QueuedDialog {
@@ -22,7 +24,7 @@ struct QueuedDialog {
 
 class AppDialogQueue {
 public:
-    explicit AppDialogQueue(Application& app);
+    AppDialogQueue(const AppStartUp& startUp, const ScreensWing& screens, AppUiThread& ui);
 
     void queue(UIDialog* dialog, UIDialog* anchor, uint32_t priority);
     // Empties the queue and returns its dialogs in showing order (a record
@@ -39,7 +41,9 @@ private:
     void insert(const QueuedDialog& record);
     void post(const QueuedDialog& record);
 
-    Application& app_;
+    const AppStartUp& startUp_;
+    const ScreensWing& screens_;
+    AppUiThread& ui_;
     std::vector<QueuedDialog> queue_;
 };
 

@@ -1,6 +1,7 @@
 #include "app/AppGps.h"
 
-#include "app/Application.h"
+#include "app/AppPlatform.h"
+#include "app/AppWings.h"
 #include "app/GpsSourceOpener.h"
 #include "voice/VoiceSystem.h"
 
@@ -9,58 +10,58 @@
 namespace korvel {
 
 int AppGps::sourceStatus() const {
-    const NavigationWing& navigation = app_.navigation();
+    const NavigationWing& navigation = navigation_;
     return navigation.gpsSource ? navigation.gpsSource->statusWord() : kNoSourceStatus;
 }
 
 int AppGps::sourceValue() const {
-    const NavigationWing& navigation = app_.navigation();
+    const NavigationWing& navigation = navigation_;
     return navigation.gpsSource ? navigation.gpsSource->secondStatusWord() : 0;
 }
 
 bool AppGps::isEnabled() const {
-    const NavigationWing& navigation = app_.navigation();
+    const NavigationWing& navigation = navigation_;
     return navigation.gpsSource ? navigation.gpsSource->isEnabled() : navigation.gpsEnabled;
 }
 
 void AppGps::setEnabled(bool on) {
-    NavigationWing& navigation = app_.navigation();
+    NavigationWing& navigation = navigation_;
     navigation.gpsWasEnabled = isEnabled();
     if (navigation.gpsSource) {
         navigation.gpsSource->setEnabled(on);
     }
     if (on) {
         navigation.gpsEnabled = true;
-        app_.onGpsOn();
+        program_.onGpsOn();
         return;
     }
     invalidatePosition();
     navigation.gpsEnabled = false;
-    app_.onGpsOff();
+    program_.onGpsOff();
 }
 
 void AppGps::invalidatePosition() {
-    if (!app_.navigation().gpsFix) {
+    if (!navigation_.gpsFix) {
         return;
     }
     // The source may still be writing its raw fields; only what readers
     // see is withdrawn, under the fix's lock.
-    app_.navigation().gpsFix->clearPublished();
+    navigation_.gpsFix->clearPublished();
     // The map screen samples the fix when it draws: drawn again, it shows
     // no position.
-    if (app_.screens().mapScreen != nullptr) {
-        app_.screens().mapScreen->invalidate();
+    if (screens_.mapScreen != nullptr) {
+        screens_.mapScreen->invalidate();
     }
 }
 
 bool AppGps::playRecording(const std::string& path, std::string& reason, uint32_t speed) {
-    NavigationWing& navigation = app_.navigation();
+    NavigationWing& navigation = navigation_;
     if (!navigation.gpsFix) {
         reason = "no GPS fix to feed";
         return false;
     }
     // A drive played faster than recorded waits for each prompt to be said.
-    auto prompting = [this] { return app_.platform().voices && app_.platform().voices->player().isPlaying(); };
+    auto prompting = [this] { return platform_.voices && platform_.voices->player().isPlaying(); };
     std::unique_ptr<GpsNmea> player = openGpsRecording(navigation.gpsFix.get(), path, reason, speed, prompting);
     if (!player) {
         return false;

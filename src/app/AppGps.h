@@ -9,13 +9,19 @@
 
 namespace korvel {
 
-class Application;
+class AppPlatform;
+struct NavigationWing;
+struct PlatformWing;
+struct ScreensWing;
 
 class AppGps {
 public:
     static constexpr int kNoSourceStatus = -3;
 
-    explicit AppGps(Application& app) : app_(app) {}
+    // The program hears when reception goes on or off; a recording played
+    // fast waits for the voices' prompts.
+    AppGps(NavigationWing& navigation, const ScreensWing& screens, const PlatformWing& platform, AppPlatform& program)
+        : navigation_(navigation), screens_(screens), platform_(platform), program_(program) {}
 
     // The source's status words; -3 and 0 without a source.
     int sourceStatus() const;
@@ -34,7 +40,10 @@ private:
     // Clears the fix under the application lock and redraws the map screen.
     void invalidatePosition();
 
-    Application& app_;
+    NavigationWing& navigation_;
+    const ScreensWing& screens_;
+    const PlatformWing& platform_;
+    AppPlatform& program_;
 };
 
 }  // namespace korvel

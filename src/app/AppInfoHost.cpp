@@ -3,7 +3,9 @@
 #include "app/AppSettings.h"
 #include "app/AppStartUp.h"
 #include "app/AppToolkitEnvironment.h"
-#include "app/Application.h"
+#include "app/AppUiThread.h"
+#include "app/AppWings.h"
+#include "core/config/AppEnvironment.h"
 #include "core/events/AppEvents.h"
 #include "core/text/TextFold.h"
 #include "screens/info/LegalInfoDialog.h"
@@ -18,48 +20,48 @@ constexpr int kEditionNameEntry = 3;
 constexpr int kEditionSubtitleEntry = 4;
 constexpr int kWebAddressEntry = 10;
 
-std::string customText(Application& app, int entry) {
+std::string customText(AppToolkitEnvironment& toolkit, int entry) {
     std::string text;
-    return app.toolkit().customisationText(entry, text) ? text : std::string();
+    return toolkit.customisationText(entry, text) ? text : std::string();
 }
 
-bool switchedOn(const Application& app, const char* key) {
-    return settingText(app, key) == "true";
+bool switchedOn(const StoresWing& stores, const char* key) {
+    return settingText(stores, key) == "true";
 }
 
-void storeSwitch(Application& app, const char* key, bool on) {
-    storeSetting(app, key, on ? "true" : "false");
+void storeSwitch(StoresWing& stores, const char* key, bool on) {
+    storeSetting(stores, key, on ? "true" : "false");
 }
 
 }  // namespace
 
 std::string AppInfoHost::applicationName() {
-    return app_.toolkit().applicationName();
+    return ports_.toolkit.applicationName();
 }
 
 std::string AppInfoHost::editionName() {
-    return customText(app_, kEditionNameEntry);
+    return customText(ports_.toolkit, kEditionNameEntry);
 }
 
 std::string AppInfoHost::editionSubtitle() {
-    return customText(app_, kEditionSubtitleEntry);
+    return customText(ports_.toolkit, kEditionSubtitleEntry);
 }
 
 std::string AppInfoHost::versionNote() {
     std::string note;
-    return app_.toolkit().oemValue("AdditionalStrings", "VersionInfoDialog", "OEMInfo", note) ? note : std::string();
+    return ports_.toolkit.oemValue("AdditionalStrings", "VersionInfoDialog", "OEMInfo", note) ? note : std::string();
 }
 
 bool AppInfoHost::legalNoticeShown() {
-    return switchedOn(app_, LegalInfoDialog::kSetting);
+    return switchedOn(ports_.stores, LegalInfoDialog::kSetting);
 }
 
 void AppInfoHost::setLegalNoticeShown(bool shown) {
-    storeSwitch(app_, LegalInfoDialog::kSetting, shown);
+    storeSwitch(ports_.stores, LegalInfoDialog::kSetting, shown);
 }
 
 bool AppInfoHost::trackLoggingAllowed() {
-    const std::string allowed = settingText(app_, LogRecordInfoDialog::kAllowedSetting);
+    const std::string allowed = settingText(ports_.stores, LogRecordInfoDialog::kAllowedSetting);
     if (allowed.empty()) {
         setTrackLoggingAllowed(true);
         return true;
@@ -68,55 +70,55 @@ bool AppInfoHost::trackLoggingAllowed() {
 }
 
 void AppInfoHost::setTrackLoggingAllowed(bool allowed) {
-    storeSwitch(app_, LogRecordInfoDialog::kAllowedSetting, allowed);
+    storeSwitch(ports_.stores, LogRecordInfoDialog::kAllowedSetting, allowed);
 }
 
 void AppInfoHost::trackLoggingAnswered() {
-    storeSwitch(app_, LogRecordInfoDialog::kShowSetting, false);
+    storeSwitch(ports_.stores, LogRecordInfoDialog::kShowSetting, false);
 }
 
 bool AppInfoHost::screensaverOn() {
-    return switchedOn(app_, "Screensaver");
+    return switchedOn(ports_.stores, "Screensaver");
 }
 
 std::string AppInfoHost::screensaverIdleTime() {
-    return settingText(app_, "ScreensaverIdleTime");
+    return settingText(ports_.stores, "ScreensaverIdleTime");
 }
 
 void AppInfoHost::abortConnection() {
-    app_.postAppEvent(kEventAbortConnection);
+    ports_.ui.postAppEvent(kEventAbortConnection);
 }
 
 void AppInfoHost::endCardWait() {
-    if (app_.platform().sysWatch) app_.platform().sysWatch->stop();
+    if (ports_.platform.sysWatch) ports_.platform.sysWatch->stop();
 }
 
 void AppInfoHost::closeMainWindow() {
-    app_.destroyMainWindow();
+    ports_.program.destroyMainWindow();
 }
 
 bool AppInfoHost::startupFailed() {
-    return app_.startUp().bootFailed;
+    return ports_.startUp.bootFailed;
 }
 
 std::string AppInfoHost::dataPath() {
-    return app_.environment().rootFolder;
+    return ports_.environment.rootFolder;
 }
 
 bool AppInfoHost::privacyStatementShown() {
-    return switchedOn(app_, PrivacyStatementDialog::kSetting);
+    return switchedOn(ports_.stores, PrivacyStatementDialog::kSetting);
 }
 
 void AppInfoHost::setPrivacyStatementShown(bool shown) {
-    storeSwitch(app_, PrivacyStatementDialog::kSetting, shown);
+    storeSwitch(ports_.stores, PrivacyStatementDialog::kSetting, shown);
 }
 
 std::string AppInfoHost::privacyAddress() {
-    return customText(app_, kWebAddressEntry);
+    return customText(ports_.toolkit, kWebAddressEntry);
 }
 
 bool AppInfoHost::rightToLeft() {
-    return app_.toolkit().rightToLeft();
+    return ports_.toolkit.rightToLeft();
 }
 
 }  // namespace korvel

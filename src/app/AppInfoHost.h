@@ -9,11 +9,29 @@
 
 namespace korvel {
 
-class Application;
+class AppEnvironment;
+class AppPlatform;
+class AppStartUp;
+class AppToolkitEnvironment;
+class AppUiThread;
+struct PlatformWing;
+struct StoresWing;
+
+// The settings, the storage card's watch, the data folders, the toolkit's
+// texts, the start-up's outcome, the event queue and the end of the program.
+struct InfoHostPorts {
+    StoresWing& stores;
+    PlatformWing& platform;
+    const AppEnvironment& environment;
+    AppToolkitEnvironment& toolkit;
+    const AppStartUp& startUp;
+    AppUiThread& ui;
+    AppPlatform& program;
+};
 
 class AppInfoHost : public InfoHost, public StartHost {
 public:
-    explicit AppInfoHost(Application& app) : app_(app) {}
+    explicit AppInfoHost(const InfoHostPorts& ports) : ports_(ports) {}
     AppInfoHost(const AppInfoHost&) = delete;
     AppInfoHost& operator=(const AppInfoHost&) = delete;
 
@@ -41,7 +59,7 @@ public:
     bool rightToLeft() override;
 
 private:
-    Application& app_;
+    InfoHostPorts ports_;
 };
 
 }  // namespace korvel

@@ -1,7 +1,8 @@
 #include "app/AppMapListHost.h"
 
 #include "app/AppRouting.h"
-#include "app/Application.h"
+#include "app/AppUiThread.h"
+#include "app/AppWings.h"
 #include "core/config/AppEnvironment.h"
 #include "core/events/AppEvents.h"
 #include "core/io/FolderOperations.h"
@@ -19,11 +20,11 @@
 namespace korvel {
 
 MapRegistry* AppMapListHost::registry() {
-    return app_.maps().registry.get();
+    return ports_.maps.registry.get();
 }
 
 MapSearchAttachment* AppMapListHost::searchAttachment() {
-    return app_.screens().searchEngines ? &app_.screens().searchEngines->active() : nullptr;
+    return ports_.screens.searchEngines ? &ports_.screens.searchEngines->active() : nullptr;
 }
 
 void AppMapListHost::forgetCentrePick() {
@@ -31,7 +32,7 @@ void AppMapListHost::forgetCentrePick() {
 }
 
 MapDialog* AppMapListHost::mapScreen() const {
-    return dynamic_cast<MapDialog*>(app_.screens().mapScreen);
+    return dynamic_cast<MapDialog*>(ports_.screens.mapScreen);
 }
 
 void AppMapListHost::setActiveCountry(uint16_t country) {
@@ -47,18 +48,18 @@ void AppMapListHost::requestMapRedraw() {
 }
 
 void AppMapListHost::rebuildMapAdjacency() {
-    if (app_.navigation().routing) app_.navigation().routing->finder().reloadMaps();
+    if (ports_.navigation.routing) ports_.navigation.routing->finder().reloadMaps();
 }
 
 void AppMapListHost::returnToMap() {
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (stack == nullptr) return;
     stack->closeToRoot();
     if (UIDialog* root = stack->root()) root->invalidate();
 }
 
 void AppMapListHost::suspendUpdates(bool suspend) {
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (stack == nullptr) return;
     if (suspend) {
         ++stack->suspended;
@@ -83,7 +84,7 @@ UIDialog* AppMapListHost::createMapInfo(MapFile& map) {
 }
 
 void AppMapListHost::startDemo() {
-    app_.postAppEvent(kEventStartDemo, 0);
+    ports_.ui.postAppEvent(kEventStartDemo, 0);
 }
 
 std::optional<Map3DSectionInfo> AppMapListHost::objects3D(const std::string& mapPath) {
@@ -101,7 +102,7 @@ std::optional<Map3DSectionInfo> AppMapListHost::objects3D(const std::string& map
 
 std::string AppMapListHost::alertDatabase(uint16_t country) const {
     const std::string path =
-        joinPath(joinPath(app_.environment().rootFolder, "alerts_db"), "alerts." + std::to_string(country));
+        joinPath(joinPath(ports_.environment.rootFolder, "alerts_db"), "alerts." + std::to_string(country));
     return pathExists(path) ? path : std::string();
 }
 

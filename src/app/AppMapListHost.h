@@ -7,12 +7,26 @@
 
 namespace korvel {
 
-class Application;
+class AppEnvironment;
+class AppUiThread;
 class MapDialog;
+struct MapsWing;
+struct NavigationWing;
+struct ScreensWing;
+
+// The maps with their registry, the route finder that reads them, the map
+// screen, the installed data's folders and the event queue.
+struct MapListPorts {
+    const MapsWing& maps;
+    const NavigationWing& navigation;
+    const ScreensWing& screens;
+    const AppEnvironment& environment;
+    AppUiThread& ui;
+};
 
 class AppMapListHost : public MapListHost, public MapInfoSource {
 public:
-    explicit AppMapListHost(Application& application) : app_(application) {}
+    explicit AppMapListHost(const MapListPorts& ports) : ports_(ports) {}
 
     MapRegistry* registry() override;
     // The search screens' engine (none before the map screen made it).
@@ -41,7 +55,7 @@ private:
     MapDialog* mapScreen() const;
     std::string alertDatabase(uint16_t country) const;
 
-    Application& app_;
+    MapListPorts ports_;
 };
 
 }  // namespace korvel

@@ -1,8 +1,7 @@
 #include "app/AppMapTemplatesHost.h"
 
-#include "app/AppMapScreen.h"
 #include "app/AppSettings.h"
-#include "app/Application.h"
+#include "app/AppWings.h"
 #include "core/config/AppEnvironment.h"
 #include "mapview/MapView.h"
 #include "screens/map/MapDialog.h"
@@ -21,25 +20,25 @@ const char* templateKey(bool night) {
 }  // namespace
 
 MapDialog* AppMapTemplatesHost::mapScreen() const {
-    return dynamic_cast<MapDialog*>(app_.screens().mapScreen);
+    return dynamic_cast<MapDialog*>(screens_.mapScreen);
 }
 
 // A settings file of an older edition names the day template "MapTemplate".
 std::string AppMapTemplatesHost::storedTemplate(bool night) {
-    const std::string name = settingText(app_, templateKey(night));
-    return name.empty() && !night ? settingText(app_, "MapTemplate") : name;
+    const std::string name = settingText(stores_, templateKey(night));
+    return name.empty() && !night ? settingText(stores_, "MapTemplate") : name;
 }
 
 void AppMapTemplatesHost::storeTemplate(bool night, const std::string& fileName) {
-    storeSetting(app_, templateKey(night), fileName);
+    storeSetting(stores_, templateKey(night), fileName);
 }
 
 bool AppMapTemplatesHost::automaticSwitch() {
-    return settingText(app_, "MapTemplateAutoToggle") == "true";
+    return settingText(stores_, "MapTemplateAutoToggle") == "true";
 }
 
 void AppMapTemplatesHost::setAutomaticSwitch(bool on) {
-    storeSetting(app_, "MapTemplateAutoToggle", on ? "true" : "false");
+    storeSetting(stores_, "MapTemplateAutoToggle", on ? "true" : "false");
 }
 
 LightState AppMapTemplatesHost::lightState() {
@@ -50,14 +49,13 @@ LightState AppMapTemplatesHost::lightState() {
 UIDialog* AppMapTemplatesHost::createChooser(bool night, DialogStack& stack) {
     MapDialog* screen = mapScreen();
     MapView* view = screen != nullptr ? &screen->mapView() : nullptr;
-    Application& app = app_;
-    return new MapTemplatesListDialog(*this, stack, night, view, joinPath(app_.environment().rootFolder, "templates"),
-                                      [&app, &stack] {
-                                          auto* map = dynamic_cast<MapDialog*>(app.screens().mapScreen);
+    return new MapTemplatesListDialog(*this, stack, night, view, joinPath(environment_.rootFolder, "templates"),
+                                      [this, &stack] {
+                                          MapDialog* map = mapScreen();
                                           if (map == nullptr) return;
                                           // The template of the time of day, as the settings now choose it.
                                           if (!map->selectMapTemplate()) {
-                                              map->mapView().loadTemplate(startTemplatePath(app));
+                                              map->mapView().loadTemplate(startTemplate_());
                                           }
                                           MapPane& pane = map->pane();
                                           pane.setView(pane.centerX, pane.centerY, pane.scale, pane.angle, false);

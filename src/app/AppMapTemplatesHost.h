@@ -4,14 +4,24 @@
 
 #include "screens/maps/MapTemplatesHost.h"
 
+#include <functional>
+#include <string>
+#include <utility>
+
 namespace korvel {
 
-class Application;
+class AppEnvironment;
 class MapDialog;
+struct ScreensWing;
+struct StoresWing;
 
 class AppMapTemplatesHost : public MapTemplatesHost {
 public:
-    explicit AppMapTemplatesHost(Application& app) : app_(app) {}
+    // The start template is the path of the template the settings choose
+    // for the time of day, which the map screen loads back.
+    AppMapTemplatesHost(StoresWing& stores, const ScreensWing& screens, const AppEnvironment& environment,
+                        std::function<std::string()> startTemplate)
+        : stores_(stores), screens_(screens), environment_(environment), startTemplate_(std::move(startTemplate)) {}
 
     // "DayMapTemplate" and "NightMapTemplate".
     std::string storedTemplate(bool night) override;
@@ -29,7 +39,10 @@ public:
 private:
     MapDialog* mapScreen() const;
 
-    Application& app_;
+    StoresWing& stores_;
+    const ScreensWing& screens_;
+    const AppEnvironment& environment_;
+    std::function<std::string()> startTemplate_;
 };
 
 }  // namespace korvel

@@ -93,6 +93,11 @@ UIDialog* favouriteCategories(const FavouritesContext& context, int mode) {
 
 }  // namespace
 
+AppMenuHost::AppMenuHost(Application& app)
+    : app_(app),
+      mapList_({app.maps(), app.navigation(), app.screens(), app.environment(), app}),
+      mapTemplates_(app.stores(), app.screens(), app.environment(), [&app] { return startTemplatePath(app); }) {}
+
 UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
     // Screens are made to be shown: without a stack there is nowhere to.
     DialogStack* stack = app_.dialogStack();

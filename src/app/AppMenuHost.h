@@ -29,10 +29,13 @@ class AppMenuHost : public MenuHost,
                     public DeviceSettingsHost,
                     public VoiceMenuHost {
 public:
-    explicit AppMenuHost(Application& app) : app_(app) {}
+    explicit AppMenuHost(Application& app);
 
     UIDialog* createScreen(int dialogId, int mode) override;
     MapTemplatesHost& mapTemplates() override { return mapTemplates_; }
+    // What the map list and the map activation ask of the program, for the
+    // boot and the data update as well.
+    AppMapListHost& mapList() { return mapList_; }
     int availableMapCount() override;
     bool hasMapOfCountry(int countryCode) override;
     bool profileOption(std::string_view key) override;
@@ -118,8 +121,8 @@ private:
     MapDialog* mapScreen() const;
 
     Application& app_;
-    AppMapListHost mapList_{app_};
-    AppMapTemplatesHost mapTemplates_{app_};
+    AppMapListHost mapList_;
+    AppMapTemplatesHost mapTemplates_;
 };
 
 }  // namespace korvel

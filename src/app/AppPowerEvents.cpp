@@ -5,7 +5,8 @@
 #include "app/AppPowerEvents.h"
 #include "app/AppRouting.h"
 #include "app/AppStorageCard.h"
-#include "app/Application.h"
+#include "app/AppUiThread.h"
+#include "app/AppWings.h"
 #include "core/events/AppEvents.h"
 #include "core/threading/Thread.h"
 #include "voice/SoundPlayer.h"
@@ -21,13 +22,13 @@ bool AppPowerEvents::onMessage(uint32_t message) {
             onResume();
             return true;
         case platform::kBacklightReleaseMessage:
-            if (app_.platform().power) {
-                app_.platform().power->setBacklight(false);
+            if (ports_.platform.power) {
+                ports_.platform.power->setBacklight(false);
             }
             return true;
         case platform::kLightModeMessage:
-            if (app_.platform().power) {
-                app_.platform().power->applyLightMode();
+            if (ports_.platform.power) {
+                ports_.platform.power->applyLightMode();
             }
             return true;
         default:
@@ -36,57 +37,57 @@ bool AppPowerEvents::onMessage(uint32_t message) {
 }
 
 void AppPowerEvents::onSuspend() {
-    if (!cardStillThere() && app_.card().topEventNotice() == nullptr) {
-        app_.card().showEventNotice(kNoticeResumeCardRemoved, false);
+    if (!cardStillThere() && ports_.card.topEventNotice() == nullptr) {
+        ports_.card.showEventNotice(kNoticeResumeCardRemoved, false);
     }
-    if (app_.platform().sysWatch && app_.platform().sysWatch->isSuspended()) {
-        app_.platform().sysWatch->resume();
+    if (ports_.platform.sysWatch && ports_.platform.sysWatch->isSuspended()) {
+        ports_.platform.sysWatch->resume();
     }
-    if (app_.platform().power && app_.platform().power->backlightHeld()) {
-        app_.platform().power->setBacklight(false);
+    if (ports_.platform.power && ports_.platform.power->backlightHeld()) {
+        ports_.platform.power->setBacklight(false);
     }
-    if (app_.platform().voices) {
-        if (SoundPlayer* player = app_.platform().voices->soundPlayer(); player != nullptr) {
+    if (ports_.platform.voices) {
+        if (SoundPlayer* player = ports_.platform.voices->soundPlayer(); player != nullptr) {
             player->stopAndClear();
         }
     }
-    if (app_.platform().timer) {
-        app_.platform().timer->suspend();
+    if (ports_.platform.timer) {
+        ports_.platform.timer->suspend();
     }
     suspendThreads(true);
 }
 
 void AppPowerEvents::onResume() {
-    app_.card().resumePending = true;
+    ports_.card.resumePending = true;
     if (cardStillThere()) {
         suspendThreads(false);
-        if (app_.platform().timer) {
-            app_.platform().timer->resume();
+        if (ports_.platform.timer) {
+            ports_.platform.timer->resume();
         }
-        app_.card().resumePending = false;
-    } else if (app_.card().present) {
+        ports_.card.resumePending = false;
+    } else if (ports_.card.present) {
         // The card went while the device slept: the removal runs now, and
         // the watch it starts reports the card's return.
-        app_.postAppEvent(kEventCardRemoved, 0);
+        ports_.ui.postAppEvent(kEventCardRemoved, 0);
     }
-    app_.postAppEvent(kEventRefreshDisplay, 0);
+    ports_.ui.postAppEvent(kEventRefreshDisplay, 0);
     const std::optional<std::string> mode =
-        app_.stores().settings ? app_.stores().settings->find("LightMode") : std::nullopt;
-    if (app_.platform().power && mode.has_value() && *mode == "always_on") {
-        app_.platform().power->setBacklight(true);
+        ports_.stores.settings ? ports_.stores.settings->find("LightMode") : std::nullopt;
+    if (ports_.platform.power && mode.has_value() && *mode == "always_on") {
+        ports_.platform.power->setBacklight(true);
     }
 }
 
 void AppPowerEvents::holdAwakeWhileGuiding() {
-    if (app_.platform().power) {
-        app_.platform().power->setGuiding(app_.navigation().routing &&
-                                          app_.navigation().routing->finder().currentRoute() != nullptr);
+    if (ports_.platform.power) {
+        ports_.platform.power->setGuiding(ports_.navigation.routing &&
+                                          ports_.navigation.routing->finder().currentRoute() != nullptr);
     }
 }
 
 bool AppPowerEvents::cardStillThere() const {
-    return app_.card().present &&
-           (!app_.platform().sysWatch || platform::SysWatch::pathFound(app_.platform().sysWatch->watchedPath()));
+    return ports_.card.present &&
+           (!ports_.platform.sysWatch || platform::SysWatch::pathFound(ports_.platform.sysWatch->watchedPath()));
 }
 
 }  // namespace korvel

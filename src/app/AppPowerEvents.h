@@ -8,11 +8,26 @@
 
 namespace korvel {
 
-class Application;
+class AppStorageCard;
+class AppUiThread;
+struct NavigationWing;
+struct PlatformWing;
+struct StoresWing;
+
+// The power manager, the card's watch, the voices and the timer; the
+// storage card's owner; the "LightMode" setting; the route being guided;
+// and the event queue.
+struct PowerEventsPorts {
+    const PlatformWing& platform;
+    AppStorageCard& card;
+    const StoresWing& stores;
+    const NavigationWing& navigation;
+    AppUiThread& ui;
+};
 
 class AppPowerEvents {
 public:
-    explicit AppPowerEvents(Application& app) : app_(app) {}
+    explicit AppPowerEvents(const PowerEventsPorts& ports) : ports_(ports) {}
 
     // The power thread's messages; the backlight follows. False for other messages.
     bool onMessage(uint32_t message);
@@ -25,7 +40,7 @@ private:
     // The installed data is where the program left it.
     bool cardStillThere() const;
 
-    Application& app_;
+    PowerEventsPorts ports_;
 };
 
 }  // namespace korvel

@@ -16,10 +16,9 @@ constexpr uint32_t kSupportTextEntry = 10;
 constexpr size_t kRestartReasonBytes = 1023;
 
 // A text of the customisation table; "????" when it is missing or empty.
-std::string customText(const Application& app, uint32_t entry) {
+std::string customText(const PlatformWing& platform, uint32_t entry) {
     std::string text;
-    if (app.platform().customisation == nullptr || !app.platform().customisation->getCustomString(entry, text) ||
-        text.empty()) {
+    if (platform.customisation == nullptr || !platform.customisation->getCustomString(entry, text) || text.empty()) {
         return "????";
     }
     return text;
@@ -27,17 +26,25 @@ std::string customText(const Application& app, uint32_t entry) {
 
 }  // namespace
 
-void showRestartMessage(Application& app, const std::string& reason) {
-    DialogStack* stack = app.dialogStack();
+void showRestartMessage(const RestartMessagePorts& ports, const std::string& reason) {
+    DialogStack* stack = ports.screens.dialogStack.get();
     if (stack == nullptr) return;
-    const std::string name = customText(app, kCustomAppName);
-    const std::string support = customText(app, kSupportTextEntry);
-    std::lock_guard<platform::RecursiveLock> guard(app.applicationLock());
+    const std::string name = customText(ports.platform, kCustomAppName);
+    const std::string support = customText(ports.platform, kSupportTextEntry);
+    std::lock_guard<platform::RecursiveLock> guard(ports.ui.applicationLock());
     // The reason is shown as it stands, never used as a format.
     stack->show(new OptionPane(
         *stack, 1, "<b><font color=\"ff0000\">%s</font></b><br>Please restart %s<br>For assistance visit:<br>%s",
-        [&app](UIDialog*, int) { app.destroyMainWindow(); },
+        [&program = ports.program](UIDialog*, int) { program.destroyMainWindow(); },
         {std::string(utf8Prefix(reason, kRestartReasonBytes)), name, support}));
+}
+
+RestartMessagePorts restartMessagePorts(Application& app) {
+    return {app.screens(), app.platform(), app, app};
+}
+
+void showRestartMessage(Application& app, const std::string& reason) {
+    showRestartMessage(restartMessagePorts(app), reason);
 }
 
 }  // namespace korvel

@@ -6,9 +6,27 @@
 
 namespace korvel {
 
+class AppPlatform;
+class AppUiThread;
 class Application;
+struct PlatformWing;
+struct ScreensWing;
 
-// Nothing is shown while the application has no dialog stack.
+// What the notice needs: the dialog stack it shows on, the customisation
+// table that names the program and its help, the lock around dialog
+// changes, and the end of the program.
+struct RestartMessagePorts {
+    const ScreensWing& screens;
+    const PlatformWing& platform;
+    AppUiThread& ui;
+    AppPlatform& program;
+};
+
+// Nothing is shown while there is no dialog stack.
+void showRestartMessage(const RestartMessagePorts& ports, const std::string& reason);
+// The application's ports, which it hands to the hosts that show the notice.
+RestartMessagePorts restartMessagePorts(Application& app);
+// The same over the whole application, for the owners that still hold it.
 void showRestartMessage(Application& app, const std::string& reason);
 
 }  // namespace korvel

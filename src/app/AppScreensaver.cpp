@@ -1,8 +1,10 @@
 #include "app/AppScreensaver.h"
 
 #include "app/AppGps.h"
+#include "app/AppPlatform.h"
 #include "app/AppSettings.h"
-#include "app/Application.h"
+#include "app/AppUiThread.h"
+#include "app/AppWings.h"
 #include "core/events/AppEvents.h"
 #include "core/text/TextFold.h"
 
@@ -26,14 +28,14 @@ void AppScreensaver::onIdleTimeOut(uint32_t /*id*/, void* self) {
 }
 
 void AppScreensaver::arm() {
-    if (!app_.stores().settings) return;
-    const std::optional<std::string> on = app_.stores().settings->find("Screensaver");
-    const bool chosen = app_.stores().settings->find(kChosenSetting) == "true";
-    if (on && *on == "true") arm(chosen ? screensaverProgramOf(app_.deviceProfile()) : std::string());
+    if (!ports_.stores.settings) return;
+    const std::optional<std::string> on = ports_.stores.settings->find("Screensaver");
+    const bool chosen = ports_.stores.settings->find(kChosenSetting) == "true";
+    if (on && *on == "true") arm(chosen ? screensaverProgramOf(ports_.program.deviceProfile()) : std::string());
 }
 
 void AppScreensaver::choose(bool on) {
-    storeSetting(app_, kChosenSetting, on ? "true" : "false");
+    storeSetting(ports_.stores, kChosenSetting, on ? "true" : "false");
     if (on) {
         arm();
     } else {
@@ -43,28 +45,28 @@ void AppScreensaver::choose(bool on) {
 
 void AppScreensaver::arm(std::string program) {
     program_ = std::move(program);
-    timer_ = std::make_unique<ScreensaverTimer>(app_.info());
+    timer_ = std::make_unique<ScreensaverTimer>(ports_.info);
     timer_->start(&onIdleTimeOut, this);
 }
 
 void AppScreensaver::start() {
     // A driver who is being guided keeps the map in sight.
-    if (app_.navigation().gpsFix && app_.navigation().gpsFix->quality >= GpsFix::kFix2D) return;
-    app_.navigation().gpsWasEnabled = app_.gps().isEnabled();
+    if (ports_.navigation.gpsFix && ports_.navigation.gpsFix->quality >= GpsFix::kFix2D) return;
+    ports_.navigation.gpsWasEnabled = ports_.gps.isEnabled();
     ++starts_;
     if (timer_) timer_->active = true;
     if (!program_.empty()) {
-        app_.postAppEventText(kEventLaunchApplication, program_);
+        ports_.ui.postAppEventText(kEventLaunchApplication, program_);
         return;
     }
     shown_ = true;
-    app_.showScreensaver(true);
+    ports_.program.showScreensaver(true);
 }
 
 void AppScreensaver::stop() {
     if (timer_ && timer_->active && !program_.empty()) {
         // Only the program started here is signalled.
-        app_.stopExternalApp(program_);
+        ports_.program.stopExternalApp(program_);
     }
     light();
 }
@@ -82,21 +84,21 @@ void AppScreensaver::onUserActivity() {
 void AppScreensaver::light() {
     if (shown_) {
         shown_ = false;
-        app_.showScreensaver(false);
+        ports_.program.showScreensaver(false);
     }
 }
 
 void AppScreensaver::onExternalProgramState(bool started) {
     if (started) {
         // Nothing starts the screensaver over a program in front.
-        if (app_.running && timer_) timer_->cancel();
+        if (ports_.running && timer_) timer_->cancel();
         return;
     }
     if (timer_) timer_->onUserActivity();
     externalProgramRunning = false;
     // The program that needed the GPS port is gone: reception as it was.
-    if (app_.gps().isEnabled() != app_.navigation().gpsWasEnabled)
-        app_.gps().setEnabled(app_.navigation().gpsWasEnabled);
+    if (ports_.gps.isEnabled() != ports_.navigation.gpsWasEnabled)
+        ports_.gps.setEnabled(ports_.navigation.gpsWasEnabled);
 }
 
 bool AppScreensaver::isOwnProgram(const std::string& path) const {

@@ -9,17 +9,36 @@
 
 #include "screens/info/ScreensaverTimer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace korvel {
 
-class Application;
+class AppGps;
+class AppPlatform;
+class AppUiThread;
+class InfoHost;
+struct NavigationWing;
+struct StoresWing;
+
+// The settings, the fix and the GPS switch, the information host the idle
+// timer reads its time from, the event queue, the program's display and
+// external programs, and whether the start has completed.
+struct ScreensaverPorts {
+    StoresWing& stores;
+    NavigationWing& navigation;
+    AppGps& gps;
+    InfoHost& info;
+    AppUiThread& ui;
+    AppPlatform& program;
+    const std::atomic<bool>& running;
+};
 
 class AppScreensaver {
 public:
-    explicit AppScreensaver(Application& app) : app_(app) {}
+    explicit AppScreensaver(const ScreensaverPorts& ports) : ports_(ports) {}
 
     static constexpr const char* kChosenSetting = "ScreensaverChosen";
 
@@ -62,7 +81,7 @@ private:
     static void onIdleTimeOut(uint32_t id, void* self);
     void light();
 
-    Application& app_;
+    ScreensaverPorts ports_;
     std::unique_ptr<ScreensaverTimer> timer_;
     // With a program of its own (the profile's "ScreensaverPath") that
     // program is the screensaver, else the display blanks.

@@ -1,10 +1,13 @@
 #include "app/AppSearchHost.h"
 #include "screens/search/MapSearchWorker.h"
 
+#include "app/AppFavouritesHost.h"
 #include "app/AppRestartMessage.h"
 #include "app/AppRouting.h"
 #include "app/AppSettings.h"
-#include "app/Application.h"
+#include "app/AppUiThread.h"
+#include "app/AppWings.h"
+#include "core/config/AppEnvironment.h"
 #include "core/events/AppEvents.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
@@ -17,15 +20,15 @@
 namespace korvel {
 
 MapSearchWorker* AppSearchHost::worker() {
-    return app_.screens().searchWorker.get();
+    return ports_.screens.searchWorker.get();
 }
 
 MapRegistry* AppSearchHost::registry() {
-    return app_.maps().registry.get();
+    return ports_.maps.registry.get();
 }
 
 RecentsDB* AppSearchHost::recents() {
-    return app_.stores().recents.get();
+    return ports_.stores.recents.get();
 }
 
 uint16_t AppSearchHost::currentCountry() {
@@ -64,7 +67,7 @@ bool AppSearchHost::attachCountry(uint16_t country) {
 bool AppSearchHost::setActiveCountry(uint16_t country, uint16_t state) {
     MapRegistry* maps = registry();
     if (maps == nullptr) return true;
-    auto* map = dynamic_cast<MapDialog*>(app_.screens().mapScreen);
+    auto* map = dynamic_cast<MapDialog*>(ports_.screens.mapScreen);
     // The drawing thread reads the registry's country while it draws.
     if (map != nullptr && !map->mapView().abortAndWait()) return false;
     maps->currentCountry = country;
@@ -87,36 +90,36 @@ uint16_t AppSearchHost::chooseState(uint16_t country, uint16_t state) {
 void AppSearchHost::addRecent(const RecentDestination& destination) {
     auto item = std::make_unique<SearchResultItem>();
     item->destination = destination;
-    if (app_.postAppEvent(kEventAddRecent, reinterpret_cast<intptr_t>(item.get()))) item.release();
+    if (ports_.ui.postAppEvent(kEventAddRecent, reinterpret_cast<intptr_t>(item.get()))) item.release();
 }
 
 void AppSearchHost::centreOn(MapPoint position, float scale) {
-    app_.stackHost().centreMapOn(UIPoint{position.x, position.y}, scale);
+    ports_.stack.centreMapOn(UIPoint{position.x, position.y}, scale);
 }
 
 // The route's destination keeps the address it was found by.
 void AppSearchHost::navigateTo(MapPoint position, const std::string& name) {
-    if (app_.navigation().routing) app_.navigation().routing->navigateTo(position, name);
+    if (ports_.navigation.routing) ports_.navigation.routing->navigateTo(position, name);
 }
 
 MapPoint AppSearchHost::home() {
-    return {settingNumber(app_, "HomeX").value_or(0), settingNumber(app_, "HomeY").value_or(0)};
+    return {settingNumber(ports_.stores, "HomeX").value_or(0), settingNumber(ports_.stores, "HomeY").value_or(0)};
 }
 
 std::string AppSearchHost::dataFolder() {
-    return app_.environment().rootFolder;
+    return ports_.environment.rootFolder;
 }
 
 void AppSearchHost::showRestartMessage(const std::string& reason) {
-    korvel::showRestartMessage(app_, reason);
+    korvel::showRestartMessage(ports_.restart, reason);
 }
 
 PoiHost& AppSearchHost::poi() {
-    return app_.poi();
+    return ports_.favourites;
 }
 
 FavouritesHost& AppSearchHost::favourites() {
-    return app_.favourites();
+    return ports_.favourites;
 }
 
 }  // namespace korvel

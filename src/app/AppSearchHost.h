@@ -4,15 +4,39 @@
 // it and hands it to the search screens it builds.
 #pragma once
 
+#include "app/AppRestartMessage.h"
 #include "screens/search/SearchHost.h"
 
 namespace korvel {
 
-class Application;
+class AppEnvironment;
+class AppFavouritesHost;
+class AppUiThread;
+class StackHost;
+struct MapsWing;
+struct NavigationWing;
+struct ScreensWing;
+struct StoresWing;
+
+// The registry and the routing, the recents and settings, the map screen
+// and its search worker, the data folder, the event queue, the restart
+// notice, the stack's host that centres the map, and the POI and
+// favourites host the screens hand on.
+struct SearchHostPorts {
+    const MapsWing& maps;
+    const NavigationWing& navigation;
+    StoresWing& stores;
+    const ScreensWing& screens;
+    const AppEnvironment& environment;
+    AppUiThread& ui;
+    RestartMessagePorts restart;
+    StackHost& stack;
+    AppFavouritesHost& favourites;
+};
 
 class AppSearchHost : public SearchHost {
 public:
-    explicit AppSearchHost(Application& app) : app_(app) {}
+    explicit AppSearchHost(const SearchHostPorts& ports) : ports_(ports) {}
     AppSearchHost(const AppSearchHost&) = delete;
     AppSearchHost& operator=(const AppSearchHost&) = delete;
 
@@ -38,7 +62,7 @@ public:
 private:
     uint16_t chooseState(uint16_t country, uint16_t state);
 
-    Application& app_;
+    SearchHostPorts ports_;
 };
 
 }  // namespace korvel

@@ -6,18 +6,30 @@
 
 namespace korvel {
 
-std::string settingText(const Application& app, std::string_view key) {
-    const std::optional<std::string> value = app.stores().settings ? app.stores().settings->find(key) : std::nullopt;
+std::string settingText(const StoresWing& stores, std::string_view key) {
+    const std::optional<std::string> value = stores.settings ? stores.settings->find(key) : std::nullopt;
     return value.value_or(std::string());
 }
 
-std::optional<int32_t> settingNumber(const Application& app, std::string_view key) {
-    const std::optional<std::string> value = app.stores().settings ? app.stores().settings->find(key) : std::nullopt;
+std::optional<int32_t> settingNumber(const StoresWing& stores, std::string_view key) {
+    const std::optional<std::string> value = stores.settings ? stores.settings->find(key) : std::nullopt;
     return checkedSettingNumber(key, value);
 }
 
+void storeSetting(StoresWing& stores, std::string_view key, std::string_view value) {
+    if (stores.settings) stores.settings->setSetting(key, value);
+}
+
+std::string settingText(const Application& app, std::string_view key) {
+    return settingText(app.stores(), key);
+}
+
+std::optional<int32_t> settingNumber(const Application& app, std::string_view key) {
+    return settingNumber(app.stores(), key);
+}
+
 void storeSetting(Application& app, std::string_view key, std::string_view value) {
-    if (app.stores().settings) app.stores().settings->setSetting(key, value);
+    storeSetting(app.stores(), key, value);
 }
 
 }  // namespace korvel

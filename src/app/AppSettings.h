@@ -11,12 +11,19 @@
 namespace korvel {
 
 class Application;
+struct StoresWing;
 
 // The stored text; empty when the setting is missing.
-std::string settingText(const Application& app, std::string_view key);
+std::string settingText(const StoresWing& stores, std::string_view key);
 // The stored whole number, checked against the setting's range (a damaged
 // value reads as the default, see storage/SettingRanges.h); none when
 // missing or not wholly a number.
+std::optional<int32_t> settingNumber(const StoresWing& stores, std::string_view key);
+void storeSetting(StoresWing& stores, std::string_view key, std::string_view value);
+
+// The same over the application's stores, for the owners that still hold
+// the whole application.
+std::string settingText(const Application& app, std::string_view key);
 std::optional<int32_t> settingNumber(const Application& app, std::string_view key);
 void storeSetting(Application& app, std::string_view key, std::string_view value);
 

@@ -4,10 +4,13 @@
 #include "app/AppDemoControl.h"
 #include "app/AppEventHandler.h"
 #include "app/AppMenuHost.h"
+#include "app/AppPlatform.h"
 #include "app/AppRouting.h"
 #include "app/AppScreensaver.h"
-#include "app/Application.h"
+#include "app/AppUiThread.h"
+#include "app/AppWings.h"
 #include "core/config/AppConfig.h"
+#include "core/config/AppEnvironment.h"
 #include "core/events/AppEvents.h"
 #include "screens/ScreenId.h"
 #include "screens/map/MapDialog.h"
@@ -28,60 +31,60 @@ constexpr intptr_t kVolumeDownCommand = 7;
 }  // namespace
 
 void AppStackHost::changeVolume(int step) {
-    if (auto* map = dynamic_cast<MapDialog*>(app_.screens().mapScreen); map != nullptr && step != 0) {
+    if (auto* map = dynamic_cast<MapDialog*>(ports_.screens.mapScreen); map != nullptr && step != 0) {
         map->handleEvent(kEventKindKeyUp, step > 0 ? kVolumeUpCommand : kVolumeDownCommand);
     }
 }
 
 void AppStackHost::returnToMap() {
-    if (DialogStack* stack = app_.dialogStack()) stack->closeToRoot();
+    if (DialogStack* stack = ports_.screens.dialogStack.get()) stack->closeToRoot();
     refreshMapScreen();
 }
 
 void AppStackHost::restartScreensaver() {
-    app_.screensaver().onUserActivity();
+    ports_.screensaver.onUserActivity();
 }
 
 void AppStackHost::stopDemo() {
-    if (app_.navigation().demo && app_.navigation().demo->playing()) {
-        app_.postAppEvent(kEventDemoStop, 0);
+    if (ports_.navigation.demo && ports_.navigation.demo->playing()) {
+        ports_.ui.postAppEvent(kEventDemoStop, 0);
     }
 }
 
 uint32_t AppStackHost::demoIdleLimit() {
-    return app_.demoControl().automaticApplies() ? uint32_t(std::max(app_.platform().demoIdleTime, 0)) : 0;
+    return ports_.demoControl.automaticApplies() ? uint32_t(std::max(ports_.platform.demoIdleTime, 0)) : 0;
 }
 
 void AppStackHost::startDemo() {
-    app_.postAppEvent(kEventStartDemo, 0);
+    ports_.ui.postAppEvent(kEventStartDemo, 0);
 }
 
 UIDialog* AppStackHost::createMainMenu() {
-    return app_.menus().createScreen(kMainMenuDialog, 0);
+    return ports_.menus.createScreen(kMainMenuDialog, 0);
 }
 
 UIDialog* AppStackHost::createNavigationMenu() {
-    return app_.menus().createScreen(app_.menus().routeState().active ? kNavigationMenuDialog : kMainMenuDialog, 0);
+    return ports_.menus.createScreen(ports_.menus.routeState().active ? kNavigationMenuDialog : kMainMenuDialog, 0);
 }
 
 void AppStackHost::leaveProgram() {
-    app_.destroyMainWindow();
+    ports_.program.destroyMainWindow();
 }
 
 void AppStackHost::navigateTo(UIPoint position) {
-    if (app_.navigation().routing) app_.navigation().routing->navigateTo(MapPoint{position.x, position.y});
+    if (ports_.navigation.routing) ports_.navigation.routing->navigateTo(MapPoint{position.x, position.y});
 }
 
 void AppStackHost::centreMapOn(UIPoint position, float scale) {
-    if (DialogStack* stack = app_.dialogStack(); stack != nullptr) stack->closeToRoot();
-    if (auto* map = dynamic_cast<MapDialog*>(app_.screens().mapScreen); map != nullptr) {
+    if (DialogStack* stack = ports_.screens.dialogStack.get(); stack != nullptr) stack->closeToRoot();
+    if (auto* map = dynamic_cast<MapDialog*>(ports_.screens.mapScreen); map != nullptr) {
         map->centerOn(position.x, position.y, scale);
     }
 }
 
 void AppStackHost::refreshMapScreen() {
-    auto* map = dynamic_cast<MapDialog*>(app_.screens().mapScreen);
-    DialogStack* stack = app_.dialogStack();
+    auto* map = dynamic_cast<MapDialog*>(ports_.screens.mapScreen);
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (map == nullptr || stack == nullptr || !stack->isOnStack(map)) {
         return;
     }
@@ -90,19 +93,19 @@ void AppStackHost::refreshMapScreen() {
 }
 
 void AppStackHost::setDownloadPane(UIDialog* pane) {
-    app_.screens().downloadListener = pane;
+    ports_.screens.downloadListener = pane;
 }
 
 void AppStackHost::downloadPaneGone(UIDialog* pane) {
-    if (app_.screens().downloadListener == pane) {
-        app_.screens().downloadListener = nullptr;
+    if (ports_.screens.downloadListener == pane) {
+        ports_.screens.downloadListener = nullptr;
     }
 }
 
 std::vector<std::string> AppStackHost::externalPrograms() {
     std::vector<std::string> programs;
-    if (app_.platform().appConfig) {
-        for (const KeyValuePair& program : app_.platform().appConfig->firstList()) {
+    if (ports_.platform.appConfig) {
+        for (const KeyValuePair& program : ports_.platform.appConfig->firstList()) {
             programs.push_back(program.value);
         }
     }
@@ -112,15 +115,15 @@ std::vector<std::string> AppStackHost::externalPrograms() {
 std::string AppStackHost::programFolder() {
     // The external programs live in the applications folder, where event 59
     // looks for them too.
-    return app_.environment().applicationsFolder;
+    return ports_.environment.applicationsFolder;
 }
 
 bool AppStackHost::launchProgram(const std::string& path) {
-    return app_.postAppEventText(kEventLaunchApplication, path);
+    return ports_.ui.postAppEventText(kEventLaunchApplication, path);
 }
 
 void AppStackHost::setPenInputHold(bool hold) {
-    app_.events().penInputHeld = hold;
+    ports_.events.penInputHeld = hold;
 }
 
 }  // namespace korvel

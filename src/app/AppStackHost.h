@@ -9,11 +9,37 @@
 
 namespace korvel {
 
-class Application;
+class AppDemoControl;
+class AppEnvironment;
+class AppEventHandler;
+class AppMenuHost;
+class AppPlatform;
+class AppScreensaver;
+class AppUiThread;
+struct NavigationWing;
+struct PlatformWing;
+struct ScreensWing;
+
+// The map screen and the download pane, the demonstration and the routing,
+// the edition's configuration, the owners of the screensaver, the demo's
+// start, the menus and the input, the applications folder, the event queue
+// and the end of the program.
+struct StackHostPorts {
+    ScreensWing& screens;
+    const NavigationWing& navigation;
+    const PlatformWing& platform;
+    const AppEnvironment& environment;
+    AppScreensaver& screensaver;
+    AppDemoControl& demoControl;
+    AppMenuHost& menus;
+    AppEventHandler& events;
+    AppUiThread& ui;
+    AppPlatform& program;
+};
 
 class AppStackHost : public StackHost {
 public:
-    explicit AppStackHost(Application& application) : app_(application) {}
+    explicit AppStackHost(const StackHostPorts& ports) : ports_(ports) {}
 
     // The volume keys on the map screen: the map steps "SpeakerVolume",
     // shows the new level and beeps at it.
@@ -51,7 +77,7 @@ public:
     void setPenInputHold(bool hold) override;
 
 private:
-    Application& app_;
+    StackHostPorts ports_;
 };
 
 }  // namespace korvel

@@ -4,6 +4,7 @@
 #include "app/AppEventHandler.h"
 #include "app/AppStorageCard.h"
 #include "app/Application.h"
+#include "app/BootSequence.h"
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
 #include "core/io/ErrorLog.h"
@@ -253,7 +254,9 @@ StartOutcome AppStartUp::checkInstalledData() {
     if (!dataMissing && !needsRepair) {
         // The device's language, for the boot's choice of a voice that speaks it.
         app_.platform().osLanguage = app_.systemLocale();
-        app_.platform().bootThread = std::make_unique<BootThread>(app_);
+        Application& app = app_;
+        app_.platform().bootThread =
+            std::make_unique<BootThread>([&app](const std::atomic<bool>& stop) { BootSequence(app, stop).run(); });
         app_.platform().bootThread->start();
         return StartOutcome::Booting;
     }

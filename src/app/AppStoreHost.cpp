@@ -1,30 +1,32 @@
 #include "app/AppStoreHost.h"
 
 #include "app/AppMenuHost.h"
+#include "app/AppPlatform.h"
 #include "app/AppRestartMessage.h"
-#include "app/Application.h"
+#include "app/AppUiThread.h"
+#include "core/config/AppEnvironment.h"
 #include "core/events/AppEvents.h"
 
 namespace korvel {
 
 std::string AppStoreHost::applicationName() {
-    return app_.environment().identity().applicationName;
+    return environment_.identity().applicationName;
 }
 
 void AppStoreHost::showRestartMessage(const std::string& reason) {
-    korvel::showRestartMessage(app_, reason);
+    korvel::showRestartMessage(restart_, reason);
 }
 
 void AppStoreHost::closeProgram() {
-    app_.destroyMainWindow();
+    restart_.program.destroyMainWindow();
 }
 
 void AppStoreHost::restartProgram() {
-    app_.postAppEvent(kEventRestart, 0);
+    restart_.ui.postAppEvent(kEventRestart, 0);
 }
 
 UIDialog* AppStoreHost::createScreen(int dialogId) {
-    return app_.menus().createScreen(dialogId, 0);
+    return menus_.createScreen(dialogId, 0);
 }
 
 }  // namespace korvel

@@ -4,15 +4,18 @@
 // hands it to the store screens it builds.
 #pragma once
 
+#include "app/AppRestartMessage.h"
 #include "screens/store/StoreHost.h"
 
 namespace korvel {
 
-class Application;
+class AppMenuHost;
+class AppEnvironment;
 
 class AppStoreHost : public StoreHost {
 public:
-    explicit AppStoreHost(Application& app) : app_(app) {}
+    AppStoreHost(const AppEnvironment& environment, const RestartMessagePorts& restart, AppMenuHost& menus)
+        : environment_(environment), restart_(restart), menus_(menus) {}
     AppStoreHost(const AppStoreHost&) = delete;
     AppStoreHost& operator=(const AppStoreHost&) = delete;
 
@@ -28,7 +31,10 @@ public:
     UIDialog* createScreen(int dialogId) override;
 
 private:
-    Application& app_;
+    const AppEnvironment& environment_;
+    // Its program and user-interface thread also end and restart the program.
+    RestartMessagePorts restart_;
+    AppMenuHost& menus_;
 };
 
 }  // namespace korvel

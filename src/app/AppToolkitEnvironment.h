@@ -8,11 +8,26 @@
 
 namespace korvel {
 
-class Application;
+class AppEnvironment;
+class AppPlatform;
+class AppStartUp;
+struct PlatformWing;
+struct StoresWing;
+
+// The voices, configuration and customisation of the edition, the start-up
+// that enables the screen, the device profile, the program's identity and
+// the database with its settings.
+struct ToolkitEnvironmentPorts {
+    const PlatformWing& platform;
+    const AppStartUp& startUp;
+    const AppPlatform& program;
+    const AppEnvironment& environment;
+    const StoresWing& stores;
+};
 
 class AppToolkitEnvironment : public ToolkitEnvironment {
 public:
-    explicit AppToolkitEnvironment(Application& application) : app_(application) {}
+    explicit AppToolkitEnvironment(const ToolkitEnvironmentPorts& ports) : ports_(ports) {}
 
     // The current voice's texts run right to left.
     bool rightToLeft() override;
@@ -49,7 +64,7 @@ public:
     bool asksBeforeGoingOnline() override;
 
 private:
-    Application& app_;
+    ToolkitEnvironmentPorts ports_;
 };
 
 }  // namespace korvel

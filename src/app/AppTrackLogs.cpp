@@ -1,7 +1,11 @@
 #include "app/AppTrackLogs.h"
-#include "app/Application.h"
+
+#include "app/AppPlatform.h"
+#include "app/AppUiThread.h"
+#include "app/AppWings.h"
 #include "community/CommunityClient.h"
 #include "content/ServiceAddress.h"
+#include "core/config/AppEnvironment.h"
 #include "core/events/AppEvents.h"
 #include "core/text/LanguageTable.h"
 #include "ui/DialogHelpers.h"
@@ -23,47 +27,46 @@ constexpr const char* kUploadTimeSetting = "GpsLogLastTimestamp";
 }  // namespace
 
 void AppTrackLogs::upload() {
-    DialogStack* stack = app_.dialogStack();
-    GpsLogRecorder* recorder = app_.navigation().gpsLog.get();
+    DialogStack* stack = screens_.dialogStack.get();
+    GpsLogRecorder* recorder = navigation_.gpsLog.get();
     if (stack == nullptr || recorder == nullptr) {
         return;
     }
-    const platform::PlatformProfile* profile = app_.deviceProfile();
+    const platform::PlatformProfile* profile = program_.deviceProfile();
     const ServiceBase base =
         readServiceBase(profile != nullptr ? profile->text(CommunityClient::kServiceAddressKey) : std::string());
     if (!base.online()) {
         showMessagePane(*stack, kOfflineText);
         return;
     }
-    if (app_.navigation().trackLogProgress && !app_.navigation().trackLogProgress->read().done) {
+    if (navigation_.trackLogProgress && !navigation_.trackLogProgress->read().done) {
         // One upload at a time; the one running has its pane.
         return;
     }
     recorder->stop();
     GpsLogChunkList& chunks = recorder->uploadChunks();
-    const uint32_t total =
-        chunks.collect(app_.environment().dataFolder, std::max(0, getSettingInt(kUploadTimeSetting)));
+    const uint32_t total = chunks.collect(environment_.dataFolder, std::max(0, getSettingInt(kUploadTimeSetting)));
     if (total == 0) {
-        app_.postAppEvent(kEventGpsLogUploaded, 0);
+        ui_.postAppEvent(kEventGpsLogUploaded, 0);
         showMessagePane(*stack, kNothingNewText);
         return;
     }
-    if (!app_.navigation().trackLogHttp) {
-        app_.navigation().trackLogHttp = std::make_unique<HttpClient>();
+    if (!navigation_.trackLogHttp) {
+        navigation_.trackLogHttp = std::make_unique<HttpClient>();
     }
     // The last upload has ended: its uploader is done with the client.
-    app_.navigation().trackLogUploader =
-        std::make_unique<GpsLogUploader>(app_.navigation().trackLogHttp.get(), base.address, chunks);
-    GpsLogUploader* uploader = app_.navigation().trackLogUploader.get();
+    navigation_.trackLogUploader =
+        std::make_unique<GpsLogUploader>(navigation_.trackLogHttp.get(), base.address, chunks);
+    GpsLogUploader* uploader = navigation_.trackLogUploader.get();
     auto channel = ProgressChannel::create();
-    app_.navigation().trackLogProgress = channel;
+    navigation_.trackLogProgress = channel;
     // The uploader's callbacks run on the HTTP client's thread, after its
     // display shows the outcome.
     auto finish = [this, uploader, channel](bool taken) {
         channel->setText(uploader->progress().text);
         channel->setDone();
         std::fprintf(stderr, "tracklog: upload %s\n", taken ? "taken" : "failed");
-        app_.postAppEvent(kEventGpsLogUploaded, taken ? 1 : 0);
+        ui_.postAppEvent(kEventGpsLogUploaded, taken ? 1 : 0);
     };
     uploader->setCompletion([finish, channel] {
         channel->setValue(100);
@@ -77,8 +80,8 @@ void AppTrackLogs::upload() {
         [this, channel](UIDialog*, int) {
             // Closed before its end, the transfer is cancelled; its failure
             // then restarts the recorder.
-            if (!channel->read().done && app_.navigation().trackLogHttp) {
-                app_.navigation().trackLogHttp->cancel(false, false);
+            if (!channel->read().done && navigation_.trackLogHttp) {
+                navigation_.trackLogHttp->cancel(false, false);
             }
         },
         title.c_str(), channel, false));
@@ -86,7 +89,7 @@ void AppTrackLogs::upload() {
     if (uploader->post(total) == 0) {
         channel->setText(presentString(kOfflineText, kTextTable));
         channel->setDone();
-        app_.postAppEvent(kEventGpsLogUploaded, 0);
+        ui_.postAppEvent(kEventGpsLogUploaded, 0);
     }
 }
 

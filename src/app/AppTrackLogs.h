@@ -6,16 +6,28 @@
 
 namespace korvel {
 
-class Application;
+class AppEnvironment;
+class AppPlatform;
+class AppUiThread;
+struct NavigationWing;
+struct ScreensWing;
 
 class AppTrackLogs {
 public:
-    explicit AppTrackLogs(Application& app) : app_(app) {}
+    // The recorder and the upload's client live in the navigation wing; the
+    // device profile names the log service.
+    AppTrackLogs(NavigationWing& navigation, const ScreensWing& screens, const AppEnvironment& environment,
+                 const AppPlatform& program, AppUiThread& ui)
+        : navigation_(navigation), screens_(screens), environment_(environment), program_(program), ui_(ui) {}
 
     void upload();
 
 private:
-    Application& app_;
+    NavigationWing& navigation_;
+    const ScreensWing& screens_;
+    const AppEnvironment& environment_;
+    const AppPlatform& program_;
+    AppUiThread& ui_;
 };
 
 }  // namespace korvel

@@ -1,7 +1,7 @@
 #include "app/AppTrafficRefresh.h"
 
 #include "app/AppRouting.h"
-#include "app/Application.h"
+#include "app/AppWings.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapFile.h"
 #include "screens/map/MapDialog.h"
@@ -21,25 +21,25 @@ constexpr uint16_t kTrafficRadius = 50000;
 
 void AppTrafficRefresh::onTimer(uint32_t /*id*/, void* self) {
     auto* refresh = static_cast<AppTrafficRefresh*>(self);
-    refresh->app_.screens().downloadListener = refresh->app_.screens().mapScreen;
+    refresh->screens_.downloadListener = refresh->screens_.mapScreen;
     refresh->requestFeed();
 }
 
 void AppTrafficRefresh::refresh(bool enable, bool request) {
-    app_.online().trafficTimer.cancel();
-    DialogStack* stack = app_.dialogStack();
+    online_.trafficTimer.cancel();
+    DialogStack* stack = screens_.dialogStack.get();
     if (!enable) {
-        if (stack != nullptr && app_.screens().mapScreen != nullptr) {
-            app_.screens().mapScreen->invalidate();
+        if (stack != nullptr && screens_.mapScreen != nullptr) {
+            screens_.mapScreen->invalidate();
         }
         return;
     }
-    if (app_.online().trafficInterval != 0) {
-        app_.online().trafficTimer.restart(uint32_t(app_.online().trafficInterval) * 1000, &onTimer, this);
+    if (online_.trafficInterval != 0) {
+        online_.trafficTimer.restart(uint32_t(online_.trafficInterval) * 1000, &onTimer, this);
     }
-    if (app_.screens().mapScreen != nullptr) {
-        app_.screens().mapScreen->invalidate();
-        app_.screens().downloadListener = app_.screens().mapScreen;
+    if (screens_.mapScreen != nullptr) {
+        screens_.mapScreen->invalidate();
+        screens_.downloadListener = screens_.mapScreen;
     }
     if (request) {
         requestFeed();
@@ -47,15 +47,15 @@ void AppTrafficRefresh::refresh(bool enable, bool request) {
 }
 
 void AppTrafficRefresh::requestFeed() {
-    FavouritesDB* store = app_.stores().favourites.get();
+    FavouritesDB* store = stores_.favourites.get();
     if (store == nullptr) {
         return;
     }
     int country = kDefaultTrafficCountry;
     MapPoint position{0, 0};
     uint16_t radius = 0;
-    if (app_.navigation().routing) {
-        AppRouting& routing = *app_.navigation().routing;
+    if (navigation_.routing) {
+        AppRouting& routing = *navigation_.routing;
         const RoadPick road = routing.nearestRoad(routing.mapViewCentre(), 0);
         if (road.valid() && road.hit.map != nullptr) {
             const std::vector<uint16_t>& countries = road.hit.map->countries();
@@ -70,14 +70,14 @@ void AppTrafficRefresh::requestFeed() {
                                                      unitsToDegreesD(position.y), radius, nullptr);
     std::fprintf(stderr, "traffic: feed of country %d %s\n", country, requested ? "requested" : "not requested");
     if (requested) {
-        if (auto* screen = dynamic_cast<MapDialog*>(app_.screens().mapScreen); screen != nullptr) {
+        if (auto* screen = dynamic_cast<MapDialog*>(screens_.mapScreen); screen != nullptr) {
             screen->onJobStarted();
         }
     }
 }
 
 bool AppTrafficRefresh::jobRunning() const {
-    return app_.stores().favourites && app_.stores().favourites->trafficFeedPending();
+    return stores_.favourites && stores_.favourites->trafficFeedPending();
 }
 
 }  // namespace korvel

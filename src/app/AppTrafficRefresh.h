@@ -7,11 +7,18 @@
 
 namespace korvel {
 
-class Application;
+struct NavigationWing;
+struct OnlineWing;
+struct ScreensWing;
+struct StoresWing;
 
 class AppTrafficRefresh {
 public:
-    explicit AppTrafficRefresh(Application& app) : app_(app) {}
+    // The timer and its interval are the online wing's; the feed comes from
+    // the favourites store, and the routing takes it up.
+    AppTrafficRefresh(OnlineWing& online, ScreensWing& screens, const StoresWing& stores,
+                      const NavigationWing& navigation)
+        : online_(online), screens_(screens), stores_(stores), navigation_(navigation) {}
 
     // Switches the refresh on or off; with `request` the feed is asked for now.
     void refresh(bool enable, bool request);
@@ -22,7 +29,10 @@ public:
 private:
     static void onTimer(uint32_t id, void* self);
 
-    Application& app_;
+    OnlineWing& online_;
+    ScreensWing& screens_;
+    const StoresWing& stores_;
+    const NavigationWing& navigation_;
 };
 
 }  // namespace korvel

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/AppPlatform.h"
+#include "app/AppUiThread.h"
 #include "app/AppWings.h"
 #include "app/BootServices.h"
 #include "core/config/AppEnvironment.h"
@@ -43,7 +44,7 @@ class StackHost;
 class StartHost;
 class StoreHost;
 
-class Application : public AppPlatform {
+class Application : public AppPlatform, public AppUiThread {
 public:
     Application();
     ~Application() override;
@@ -84,10 +85,8 @@ public:
     PoiHost& poi();
     CommunityHost& community();
 
-    // Posting works from any thread; false when there is no main window or
-    // the message was not queued. The text is copied; the handler frees it.
-    bool postAppEvent(int code, intptr_t param = 0);
-    bool postAppEventText(int code, const std::string& text);
+    bool postAppEvent(int code, intptr_t param = 0) override;
+    bool postAppEventText(int code, const std::string& text) override;
 
     // Releases everything the start-up and the boot made, in order
     // (AppShutdown.cpp). Safe after a failed start and when run twice.
@@ -96,7 +95,7 @@ public:
     // The lock around dialog creation and dialog-stack changes, and the lock
     // around the GPS fix and the state the online clients share, made once
     // the object exists (the platform layer calls createLocks).
-    platform::RecursiveLock& applicationLock() { return *applicationLock_; }
+    platform::RecursiveLock& applicationLock() override { return *applicationLock_; }
     platform::RecursiveLock& sharedDataLock() { return *sharedDataLock_; }
     void createLocks();
 

@@ -32,29 +32,32 @@ namespace korvel {
 
 struct Application::Owners {
     explicit Owners(Application& app)
-        : toolkit(app),
-          stackHost(app),
+        : toolkit({app.platform(), startUp, app, app.environment(), app.stores()}),
+          stackHost({app.screens(), app.navigation(), app.platform(), app.environment(), screensaver, demoControl,
+                     menuHost, events, app, app}),
           menuHost(app),
-          searchHost(app),
-          storeHost(app),
-          infoHost(app),
+          searchHost({app.maps(), app.navigation(), app.stores(), app.screens(), app.environment(), app,
+                      restartMessagePorts(app), stackHost, favouritesHost}),
+          storeHost(app.environment(), restartMessagePorts(app), menuHost),
+          infoHost({app.stores(), app.platform(), app.environment(), toolkit, startUp, app, app}),
           favouritesHost(app),
-          communityHost(app),
-          screensaver(app),
+          communityHost(
+              {app.stores(), app.maps(), app.screens(), app.platform(), searchHost, favouritesHost, menuHost}),
+          screensaver({app.stores(), app.navigation(), gps, infoHost, app, app, app.running}),
           events(app),
           startUp(app),
-          dialogQueue(app),
-          gps(app),
+          dialogQueue(startUp, app.screens(), app),
+          gps(app.navigation(), app.screens(), app.platform(), app),
           card(app),
-          powerEvents(app),
+          powerEvents({app.platform(), card, app.stores(), app.navigation(), app}),
           demoControl(app),
           countryChange(app),
           launchRequests(app),
           locationMessages(app),
           storeOffer(app),
-          traffic(app),
-          trackLogs(app),
-          dataReset(app) {}
+          traffic(app.online(), app.screens(), app.stores(), app.navigation()),
+          trackLogs(app.navigation(), app.screens(), app.environment(), app, app),
+          dataReset({app.screens(), app.stores(), app.environment(), app, app}) {}
 
     AppToolkitEnvironment toolkit;
     AppStackHost stackHost;

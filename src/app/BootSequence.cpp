@@ -5,8 +5,8 @@
 #include "app/AppGps.h"
 #include "app/AppItinerary.h"
 #include "app/AppLocationMessages.h"
-#include "app/AppMapListHost.h"
 #include "app/AppMapScreen.h"
+#include "app/AppMenuHost.h"
 #include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
 #include "app/AppSettings.h"
@@ -443,11 +443,8 @@ void BootSequence::firstStartSettings() {
 // screen becomes the root under the splash screen, which stays on top until
 // the boot completes.
 BootSequence::Next BootSequence::mapScreen() {
-    {
-        // Step 33: the maps the user chose before serve their countries again.
-        AppMapListHost maps(app_);
-        selectActiveMap(maps);
-    }
+    // Step 33: the maps the user chose before serve their countries again.
+    selectActiveMap(app_.menus().mapList());
     if (!app_.bootServices().mapScreen) {
         skipped(34, "map screen");
         skipped(35, "route finder");
@@ -570,7 +567,7 @@ void BootSequence::initialCountry() {
         setSetting("WorldY", std::to_string(centre.y).c_str());
         setSetting("ScaleFactor", std::to_string(int(kMapDefaultScale)).c_str());
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-        AppMapListHost(app_).setMapView(centre.x, centre.y, kMapDefaultScale);
+        app_.menus().mapList().setMapView(centre.x, centre.y, kMapDefaultScale);
         std::fprintf(stderr, "boot: initial country %u shown at %d,%d\n", unsigned(country), centre.x, centre.y);
         return;
     }
@@ -627,7 +624,8 @@ void BootSequence::finish() {
     if (halted()) {
         return;
     }
-    app_.navigation().demo = std::make_unique<AppDemo>(app_);
+    app_.navigation().demo = std::make_unique<AppDemo>(
+        DemoPorts{app_.mainWindow, app_.environment(), app_.screens(), app_.maps(), app_.stores(), app_.demoControl()});
     app_.navigation().gpsWasEnabled = app_.gps().isEnabled();
     if (pathExists(joinPath(app_.environment().dataFolder, kInStoreMarker))) {
         app_.postAppEvent(kEventStartDemo, 0);

@@ -311,7 +311,7 @@ void BootSequence::speedCameras() {
     AlertsDB::Paths paths{environment.rootFolder, environment.secondDataFolder, environment.speedCamFolder,
                           environment.dataFolder};
     const platform::PlatformProfile* profile = app_.deviceProfile();
-    auto maps = std::make_unique<AppAlertMaps>(app_);
+    auto maps = std::make_unique<AppAlertMaps>(app_.maps(), app_.navigation(), app_.screens());
     auto store =
         std::make_unique<AlertsDB>(std::move(paths), AlertsHost{maps.get(), mapAlertSound(app_), mapAlertDisplay(app_)},
                                    profile != nullptr ? profile->text("RadarConeAngle") : std::string());

@@ -1,9 +1,8 @@
 #include "app/BootThread.h"
 
-#include "app/BootSequence.h"
-
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace korvel {
 
@@ -12,8 +11,7 @@ namespace {
 constexpr size_t kBootStackSize = 8192;
 }  // namespace
 
-BootThread::BootThread(Application& application)
-    : Thread("BootThread", kBootStackSize, kBootPriority), application_(application) {}
+BootThread::BootThread(Job boot) : Thread("BootThread", kBootStackSize, kBootPriority), boot_(std::move(boot)) {}
 
 BootThread::~BootThread() {
     stop();
@@ -22,7 +20,7 @@ BootThread::~BootThread() {
 void BootThread::run() {
     const int state = state_.load();
     if (state == kBooting) {
-        BootSequence(application_, *stopFlag()).run();
+        boot_(*stopFlag());
     } else if (state == kJob) {
         Job job;
         {

@@ -12,8 +12,6 @@
 
 namespace korvel {
 
-class Application;
-
 class BootThread : public Thread {
 public:
     enum State : int { kIdle = 0, kBooting = 1, kJob = 2 };
@@ -26,8 +24,8 @@ public:
     // The job looks at the stop flag it is given to end early.
     using Job = std::function<void(const std::atomic<bool>& stop)>;
 
-    // In boot state; the caller starts it.
-    explicit BootThread(Application& application);
+    // In boot state; the caller starts it. The boot runs first, once.
+    explicit BootThread(Job boot);
     ~BootThread() override;
 
     // True at once while idle or booting; otherwise asks the job to stop
@@ -46,7 +44,7 @@ protected:
     void run() override;
 
 private:
-    Application& application_;
+    Job boot_;
     std::atomic<int> state_{kBooting};
     bool lowerPriority_ = true;
     std::mutex jobMutex_;

@@ -1,8 +1,8 @@
 #include "main/ProgramUpdateHost.h"
 
 #include "app/AppEventHandler.h"
-#include "app/AppMapListHost.h"
 #include "app/AppMapScreen.h"
+#include "app/AppMenuHost.h"
 #include "app/AppRouting.h"
 #include "app/Application.h"
 #include "content/VoiceProducts.h"
@@ -56,8 +56,7 @@ void ProgramUpdateHost::reloadMaps() {
     }
     // The scan tells the renderer and the route finder.
     const int count = app_.maps().registry->scanMaps();
-    AppMapListHost maps(app_);
-    selectActiveMap(maps);
+    selectActiveMap(app_.menus().mapList());
     reloadMapScreenMaps(app_, false);
     std::fprintf(stderr, "update: %d maps opened\n", count);
 }

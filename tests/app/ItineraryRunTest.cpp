@@ -5,7 +5,6 @@
 // driven when the program ends, offered again at the next start.
 #include "app/AppEventHandler.h"
 #include "app/AppItinerary.h"
-#include "app/AppMapListHost.h"
 #include "app/AppMapScreen.h"
 #include "app/AppMenuHost.h"
 #include "app/AppNavigationSession.h"
@@ -221,7 +220,7 @@ TEST_F(ItineraryRunTest, TheMapListsChoiceReachesTheRouteFinder) {
     const uint8_t id = RoutingMaps::shortIdOf(entry);
     ASSERT_EQ(finder.maps().entryForId(id), &entry);
     entry.mapFile->registryFlags &= ~MapFlags::Chosen;
-    AppMapListHost(*app_).rebuildMapAdjacency();
+    app_->menus().mapList().rebuildMapAdjacency();
     EXPECT_EQ(finder.maps().entryForId(id), nullptr);
 }
 

@@ -89,12 +89,13 @@ protected:
 
     test::TempDir dir_;
     ProfiledApplication app_;
-    AppToolkitEnvironment environment_{app_};
+    AppToolkitEnvironment environment_{{app_.platform(), app_.startUp(), app_, app_.environment(), app_.stores()}};
     AppMenuHost menu_{app_};
 };
 
 TEST_F(ProgramHostsTest, MacroRecordingStartsAndStopsWithItsEvents) {
-    app_.navigation().demo = std::make_unique<AppDemo>(app_);
+    app_.navigation().demo = std::make_unique<AppDemo>(
+        DemoPorts{app_.mainWindow, app_.environment(), app_.screens(), app_.maps(), app_.stores(), app_.demoControl()});
     app_.dialogStack()->show(new test::ProbeDialog("SettingsGroupDialog"));
     app_.events().onAppEvent(kEventMacroRecordStart, 0);
     // The screens closed to the map, and the recording runs.
@@ -222,7 +223,7 @@ TEST_F(ProgramHostsTest, ScreensaverSettingMakesTheTimerAndEndsABlankScreen) {
 // coordinate format the lists print by, kept in the settings, and the
 // restart notice.
 TEST_F(ProgramHostsTest, SearchAndPoiHostsReadAndKeepTheirSettings) {
-    AppSearchHost search(app_);
+    SearchHost& search = app_.search();
     const std::pair<const char*, int32_t> homes[] = {{"5710000", 5710000}, {"-3", -3}, {"12abc", 0}, {"", 0}};
     for (auto [text, x] : homes) {
         app_.stores().settings->setSetting("HomeX", text);
@@ -286,7 +287,7 @@ TEST_F(ProgramHostsTest, PoiGroupRowsOfOneNumberKeepTheirOwnKinds) {
 }
 
 TEST_F(ProgramHostsTest, InfoHostReadsAndKeepsTheNoticesSettings) {
-    AppInfoHost info(app_);
+    AppInfoHost info({app_.stores(), app_.platform(), app_.environment(), app_.toolkit(), app_.startUp(), app_, app_});
     const std::pair<const char*, bool> shown[] = {{"true", true}, {"True", false}, {"", false}};
     for (auto [text, on] : shown) {
         app_.stores().settings->setSetting("ShowPrivacyStatement", text);
