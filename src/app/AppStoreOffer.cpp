@@ -1,6 +1,9 @@
 #include "app/AppStoreOffer.h"
 #include "app/AppDialogQueue.h"
-#include "app/Application.h"
+#include "app/AppPlatform.h"
+#include "app/AppUiThread.h"
+#include "app/AppWings.h"
+#include "core/config/AppEnvironment.h"
 #include "core/io/AtomicFileWriter.h"
 #include "screens/store/StoreListDialog.h"
 #include "ui/KeyCodes.h"
@@ -56,26 +59,26 @@ std::string declinedStamp(const std::string& dataFolder) {
 }  // namespace
 
 void AppStoreOffer::startTrgWatcher() {
-    if (!app_.online().trgLock) {
-        app_.online().trgLock = app_.createLock();
+    if (!ports_.online.trgLock) {
+        ports_.online.trgLock = ports_.program.createLock();
     }
-    if (!app_.online().trgLock) {
+    if (!ports_.online.trgLock) {
         return;
     }
-    if (!app_.online().trgWatcher) {
-        app_.online().trgWatcher = std::make_unique<platform::TrgWatcher>(*app_.online().trgLock);
-        app_.online().trgWatcher->addFolder(app_.environment().dataFolder);
-        app_.online().trgWatcher->addFolder(app_.environment().rootFolder);
-        app_.online().trgWatcher->addFolder(app_.environment().secondDataFolder);
+    if (!ports_.online.trgWatcher) {
+        ports_.online.trgWatcher = std::make_unique<platform::TrgWatcher>(*ports_.online.trgLock);
+        ports_.online.trgWatcher->addFolder(ports_.environment.dataFolder);
+        ports_.online.trgWatcher->addFolder(ports_.environment.rootFolder);
+        ports_.online.trgWatcher->addFolder(ports_.environment.secondDataFolder);
     }
-    app_.online().trgWatcher->scan();
-    const size_t loaded = app_.online().trgWatcher->load();
-    StoreClient* store = storeClientOf(app_.online());
+    ports_.online.trgWatcher->scan();
+    const size_t loaded = ports_.online.trgWatcher->load();
+    StoreClient* store = storeClientOf(ports_.online);
     if (store == nullptr || loaded == 0) {
         return;
     }
     // An offer declined once is not asked about again at every start.
-    if (triggerStamp(app_.online().trgWatcher->triggers()) == declinedStamp(app_.environment().dataFolder)) {
+    if (triggerStamp(ports_.online.trgWatcher->triggers()) == declinedStamp(ports_.environment.dataFolder)) {
         std::fprintf(stderr, "boot: store offer of the trigger files declined before\n");
         return;
     }
@@ -84,52 +87,52 @@ void AppStoreOffer::startTrgWatcher() {
 }
 
 void AppStoreOffer::queueStoreQuestion() {
-    const platform::PlatformProfile* profile = app_.deviceProfile();
-    StoreClient* store = storeClientOf(app_.online());
-    DialogStack* stack = app_.dialogStack();
+    const platform::PlatformProfile* profile = ports_.program.deviceProfile();
+    StoreClient* store = storeClientOf(ports_.online);
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if ((profile != nullptr && profile->modelCode() == kModelWithoutStoreQuestion) || store == nullptr ||
         !store->pendingQuery() || stack == nullptr) {
         return;
     }
-    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-    app_.dialogQueue().queue(
+    std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
+    ports_.dialogQueue.queue(
         new OptionPane(*stack, 2, kStoreQuestionText, [this](UIDialog*, int result) { onStoreAnswer(result); }),
-        app_.screens().mapScreen, 0);
+        ports_.screens.mapScreen, 0);
 }
 
 void AppStoreOffer::onStoreAnswer(int result) {
-    StoreClient* store = storeClientOf(app_.online());
+    StoreClient* store = storeClientOf(ports_.online);
     if (result == ENKey_No && store != nullptr) {
         store->setStatus(false);
         // A lost note only asks once more at the next start.
-        if (app_.online().trgWatcher && !app_.environment().dataFolder.empty()) {
-            writeFileAtomically(joinPath(app_.environment().dataFolder, kDeclinedOfferFile),
-                                triggerStamp(app_.online().trgWatcher->triggers()));
+        if (ports_.online.trgWatcher && !ports_.environment.dataFolder.empty()) {
+            writeFileAtomically(joinPath(ports_.environment.dataFolder, kDeclinedOfferFile),
+                                triggerStamp(ports_.online.trgWatcher->triggers()));
         }
     }
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (result != ENKey_Yes || stack == nullptr) {
         return;
     }
     auto* list =
-        new StoreListDialog({app_.store(), *stack}, app_.online().content.get(), 0, StoreListDialog::kModeInstall);
-    if (app_.running) {
+        new StoreListDialog({ports_.store, *stack}, ports_.online.content.get(), 0, StoreListDialog::kModeInstall);
+    if (ports_.running) {
         stack->show(list);
         return;
     }
-    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+    std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
     stack->show(list);
 }
 
 void AppStoreOffer::onStoreStatus(intptr_t status) {
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (status == kStoreStatusShowList && stack != nullptr) {
-        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+        std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
         stack->closeToRoot();
         stack->show(
-            new StoreListDialog({app_.store(), *stack}, app_.online().content.get(), 0, StoreListDialog::kModeInstall));
+            new StoreListDialog({ports_.store, *stack}, ports_.online.content.get(), 0, StoreListDialog::kModeInstall));
     }
-    if (StoreClient* store = storeClientOf(app_.online()); store != nullptr) {
+    if (StoreClient* store = storeClientOf(ports_.online); store != nullptr) {
         store->setStatus(status != 0);
     }
 }

@@ -3,15 +3,37 @@
 // is noted in the data folder, and the same trigger files ask no more.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace korvel {
 
-class Application;
+class AppDialogQueue;
+class AppEnvironment;
+class AppPlatform;
+class AppUiThread;
+class StoreHost;
+struct OnlineWing;
+struct ScreensWing;
+
+// The store client and the trigger files' watcher, the data folders, the
+// platform's locks and device profile, the map screen, the lock around
+// dialog changes, the queue the question waits in, the store screens' host,
+// and whether the start has completed.
+struct StoreOfferPorts {
+    OnlineWing& online;
+    const AppEnvironment& environment;
+    AppPlatform& program;
+    const ScreensWing& screens;
+    AppUiThread& ui;
+    AppDialogQueue& dialogQueue;
+    StoreHost& store;
+    const std::atomic<bool>& running;
+};
 
 class AppStoreOffer {
 public:
-    explicit AppStoreOffer(Application& app) : app_(app) {}
+    explicit AppStoreOffer(const StoreOfferPorts& ports) : ports_(ports) {}
 
     // Looks for the trigger files once at the end of the boot; when one is
     // there the store client has an offer pending.
@@ -25,7 +47,7 @@ public:
     void onStoreStatus(intptr_t status);
 
 private:
-    Application& app_;
+    StoreOfferPorts ports_;
 };
 
 }  // namespace korvel

@@ -54,7 +54,7 @@ struct Application::Owners {
           countryChange(app),
           launchRequests(app),
           locationMessages(app),
-          storeOffer(app),
+          storeOffer({app.online(), app.environment(), app, app.screens(), app, dialogQueue, storeHost, app.running}),
           traffic(app.online(), app.screens(), app.stores(), app.navigation()),
           trackLogs(app.navigation(), app.screens(), app.environment(), app, app),
           dataReset({app.screens(), app.stores(), app.environment(), app, app}) {}
