@@ -350,8 +350,12 @@ TEST_F(StoreScreens, VoiceRowsShowTheirFlagsWhileTheListShows) {
     auto* list = new NetVoiceListDialog(context(), online);
     screen_.show(list);
     auto picture = [&](size_t row) { return static_cast<StoreRowItem*>(list->resultItems[row])->imagePath; };
-    ASSERT_TRUE(tickUntil(
-        [&] { return list->loaded() && list->resultItems.size() == 3 && !picture(0).empty() && !picture(1).empty(); }));
+    // The third flag is asked for too, though the service has none; that
+    // request may come after the other two rows show their flags.
+    ASSERT_TRUE(tickUntil([&] {
+        return list->loaded() && list->resultItems.size() == 3 && !picture(0).empty() && !picture(1).empty() &&
+               flagQueries().size() >= 3;
+    }));
     const std::vector<std::string> asked = flagQueries();
     ASSERT_EQ(asked.size(), 3u);
     const std::string size = asked[0].substr(7, asked[0].find('/', 7) - 7);
