@@ -34,7 +34,7 @@ namespace korvel {
 
 class Itinerary;
 
-class RouteFinder : public MapSetListener, public RouteSource, public RouteView, private TrafficRouting {
+class RouteFinder : public MapSetListener, public RouteView, private TrafficRouting {
 public:
     // Pedestrian routes above this straight distance are refused.
     static constexpr uint32_t kPedestrianLimit = 100000;
