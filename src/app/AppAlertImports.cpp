@@ -4,7 +4,7 @@
 // progress pane whose Cancel stops it; the pane's end lets the map draw
 // the new cameras.
 #include "app/AppMapScreen.h"
-#include "app/Application.h"
+#include "app/AppWings.h"
 #include "core/text/LanguageTable.h"
 #include "core/text/SafeFormat.h"
 #include "screens/map/MapDialog.h"
@@ -21,10 +21,10 @@ constexpr int kTextTable = 6;
 
 }  // namespace
 
-bool startAlertImport(Application& app, AlertImportProgress request) {
-    auto* screen = dynamic_cast<MapDialog*>(app.screens().mapScreen);
-    DialogStack* stack = app.dialogStack();
-    AlertsDB* store = app.stores().alerts.get();
+bool AppMapScreen::startAlertImport(AlertImportProgress request) {
+    MapDialog* screen = mapDialog();
+    DialogStack* stack = ports_.screens.dialogStack.get();
+    AlertsDB* store = ports_.stores.alerts.get();
     if (screen == nullptr || stack == nullptr || store == nullptr) {
         return false;
     }

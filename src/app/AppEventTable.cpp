@@ -48,7 +48,7 @@ void AppEventHandler::registerReceivers() {
         });
     r.route(kEventTimerTick, [this](intptr_t) { onTimerTick(); });
     static_assert(kEventBatteryLevel == platform::kBatteryLevelEvent);
-    r.route(kEventBatteryLevel, [this](intptr_t level) { showBatteryLevel(app_, int(level)); });
+    r.route(kEventBatteryLevel, [this](intptr_t level) { app_.mapScreen().showBatteryLevel(int(level)); });
 
     // The storage card.
     r.route(kEventCardRemoved, [this](intptr_t) { app_.card().onRemoved(); });
@@ -72,7 +72,7 @@ void AppEventHandler::registerReceivers() {
     r.route(kEventStoreStatus, [this](intptr_t status) { app_.storeOffer().onStoreStatus(status); });
 
     // Screens and messages.
-    r.route(kEventMapRedraw, [this](intptr_t) { showNewMapFrame(app_); });
+    r.route(kEventMapRedraw, [this](intptr_t) { app_.mapScreen().showNewMapFrame(); });
     r.route(kEventRefreshDisplay, [this](intptr_t) {
         if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
             stack->copyToScreen(nullptr, true);

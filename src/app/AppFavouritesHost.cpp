@@ -4,8 +4,10 @@
 #include "app/AppMenuHost.h"
 #include "app/AppRouting.h"
 #include "app/AppToolkitEnvironment.h"
-#include "app/Application.h"
+#include "app/AppUiThread.h"
+#include "app/AppWings.h"
 #include "app/BootThread.h"
+#include "core/config/AppEnvironment.h"
 #include "favourites/FavouriteRecord.h"
 #include "geometry/LocationMessage.h"
 #include "mapdata/MapFile.h"
@@ -30,27 +32,27 @@ constexpr const char* kProviderNameKey = "OnlineSearchProviderName";
 }  // namespace
 
 FavouritesDB* AppFavouritesHost::store() {
-    return app_.stores().favourites.get();
+    return ports_.stores.favourites.get();
 }
 
 FavouritesSearch* AppFavouritesHost::search() {
     FavouritesDB* favourites = store();
     if (favourites == nullptr) return nullptr;
-    if (search_ == nullptr || searchDataSet_ != app_.stores().dataSetSwitches) {
+    if (search_ == nullptr || searchDataSet_ != ports_.stores.dataSetSwitches) {
         // A demonstration switched the store: the search follows it. The
         // last one stays, since a job of a closing screen may still run it.
         retiredSearch_ = std::move(search_);
         retiredEngine_ = std::move(engine_);
-        engine_ = std::make_unique<MapSearchEngine>(app_.maps().registry.get(), nullptr);
+        engine_ = std::make_unique<MapSearchEngine>(ports_.maps.registry.get(), nullptr);
         engine_->setDatabase(&favourites->database());
         search_ = std::make_unique<EngineFavouritesSearch>(*engine_, [this] { return referencePosition(); });
-        searchDataSet_ = app_.stores().dataSetSwitches;
+        searchDataSet_ = ports_.stores.dataSetSwitches;
     }
     return search_.get();
 }
 
 MapDialog* AppFavouritesHost::mapScreen() const {
-    return dynamic_cast<MapDialog*>(app_.screens().mapScreen);
+    return dynamic_cast<MapDialog*>(ports_.screens.mapScreen);
 }
 
 // The car's position while the map follows it; the place the user looks at
@@ -59,24 +61,24 @@ MapDialog* AppFavouritesHost::mapScreen() const {
 MapPoint AppFavouritesHost::referencePosition() const {
     MapDialog* map = mapScreen();
     const bool held = map != nullptr && map->pane().isPositionHeld();
-    if (!held && app_.navigation().gpsFix) {
-        const PositionSample sample = app_.navigation().gpsFix->sample();
+    if (!held && ports_.navigation.gpsFix) {
+        const PositionSample sample = ports_.navigation.gpsFix->sample();
         if (sample.hasFix()) return sample.position;
     }
     return map != nullptr ? map->mapView().requestedCentre() : MapPoint{};
 }
 
 bool AppFavouritesHost::hasCurrentMap() {
-    return app_.maps().registry != nullptr && app_.maps().registry->count() > 0;
+    return ports_.maps.registry != nullptr && ports_.maps.registry->count() > 0;
 }
 
 // The favourite's row carries the map it lies on: the start keeps only the
 // rows of installed maps.
 void AppFavouritesHost::addRecent(const RecentDestination& destination) {
-    RecentsDB* recents = app_.stores().recents.get();
+    RecentsDB* recents = ports_.stores.recents.get();
     if (recents == nullptr) return;
     RecentDestination stored = destination;
-    const MapRegistry* maps = app_.maps().registry.get();
+    const MapRegistry* maps = ports_.maps.registry.get();
     const MapFile* map =
         stored.mapName.empty() && maps != nullptr ? maps->mapAt({stored.x, stored.y}, kRecentMapRadius) : nullptr;
     if (map != nullptr) {
@@ -88,7 +90,7 @@ void AppFavouritesHost::addRecent(const RecentDestination& destination) {
 
 void AppFavouritesHost::navigateTo(MapPoint position, const std::string& name) {
     returnToMap();
-    if (app_.navigation().routing) app_.navigation().routing->navigateTo(position, name);
+    if (ports_.navigation.routing) ports_.navigation.routing->navigateTo(position, name);
 }
 
 void AppFavouritesHost::showOnMap(MapPoint position, float scale) {
@@ -100,7 +102,7 @@ void AppFavouritesHost::showOnMap(MapPoint position, float scale) {
 }
 
 void AppFavouritesHost::returnToMap() {
-    if (DialogStack* stack = app_.dialogStack(); stack != nullptr) stack->closeToRoot();
+    if (DialogStack* stack = ports_.screens.dialogStack.get(); stack != nullptr) stack->closeToRoot();
 }
 
 void AppFavouritesHost::redrawMap() {
@@ -108,7 +110,7 @@ void AppFavouritesHost::redrawMap() {
 }
 
 void AppFavouritesHost::forgetHome() {
-    if (SettingsStore* settings = app_.stores().settings.get()) {
+    if (SettingsStore* settings = ports_.stores.settings.get()) {
         settings->setSetting("HomeX", "0");
         settings->setSetting("HomeY", "0");
     }
@@ -121,42 +123,42 @@ void AppFavouritesHost::cancelRoute() {
 // The itinerary commands of the itinerary screens; without routing the
 // screens get their defaults' answers.
 RunningItinerary* AppFavouritesHost::runningItinerary() {
-    AppItinerary* itinerary = app_.navigation().itinerary.get();
+    AppItinerary* itinerary = ports_.navigation.itinerary.get();
     return itinerary != nullptr && itinerary->itinerary().state() != ItineraryState::Empty ? itinerary : nullptr;
 }
 
 bool AppFavouritesHost::openSavedItinerary(const CategoryRecord& itinerary, const std::vector<PointItem>& waypoints) {
-    return app_.navigation().itinerary && app_.navigation().itinerary->openSaved(itinerary, waypoints);
+    return ports_.navigation.itinerary && ports_.navigation.itinerary->openSaved(itinerary, waypoints);
 }
 
 void AppFavouritesHost::routeSavedItinerary(const CategoryRecord& itinerary, const std::vector<PointItem>& waypoints) {
-    if (app_.navigation().itinerary) app_.navigation().itinerary->routeSaved(itinerary, waypoints);
+    if (ports_.navigation.itinerary) ports_.navigation.itinerary->routeSaved(itinerary, waypoints);
 }
 
 void AppFavouritesHost::navigateItinerary() {
-    if (app_.navigation().itinerary) app_.navigation().itinerary->navigate();
+    if (ports_.navigation.itinerary) ports_.navigation.itinerary->navigate();
 }
 
 // The route finder's itinerary holds the computed preview of that category.
 bool AppFavouritesHost::routeOfItinerary(int32_t categoryId) {
-    if (!app_.navigation().routing) return false;
-    const Itinerary* itinerary = app_.navigation().routing->finder().itinerary();
+    if (!ports_.navigation.routing) return false;
+    const Itinerary* itinerary = ports_.navigation.routing->finder().itinerary();
     const WaypointList* preview = itinerary != nullptr ? itinerary->preview() : nullptr;
     return preview != nullptr && categoryId > 0 && preview->id == uint32_t(categoryId) &&
            preview->state == PreviewState::Complete;
 }
 
 ItineraryRouteState AppFavouritesHost::itineraryRoute() {
-    return app_.navigation().itinerary ? app_.navigation().itinerary->previewState() : ItineraryRouteState{};
+    return ports_.navigation.itinerary ? ports_.navigation.itinerary->previewState() : ItineraryRouteState{};
 }
 
 void AppFavouritesHost::discardItineraryRoute() {
-    if (app_.navigation().itinerary) app_.navigation().itinerary->discardPreview();
+    if (ports_.navigation.itinerary) ports_.navigation.itinerary->discardPreview();
 }
 
 RoutingConfirmationDialog* AppFavouritesHost::createRoutingDialog() {
     MapDialog* map = mapScreen();
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (map == nullptr || stack == nullptr) return nullptr;
     return new RoutingConfirmationDialog(*stack, *map, RoutingConfirmationDialog::kItineraryLeg);
 }
@@ -167,11 +169,11 @@ MapPlace AppFavouritesHost::cursorPlace() {
 }
 
 void AppFavouritesHost::postJob(WorkerJob job) {
-    postOrRun(app_.platform().bootThread.get(), std::move(job));
+    postOrRun(ports_.platform.bootThread.get(), std::move(job));
 }
 
 UIDialog* AppFavouritesHost::createDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record) {
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (stack == nullptr) return nullptr;
     return new PoiDetailDialog({*this, *this, *stack}, mode, std::move(record), 65535, nullptr);
 }
@@ -180,33 +182,33 @@ UIDialog* AppFavouritesHost::createDetailDialog(int mode, std::unique_ptr<Favour
 // itinerary.
 UIDialog* AppFavouritesHost::createPreview(const PointItem* point, const std::string& title) {
     MapDialog* map = mapScreen();
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (map == nullptr || stack == nullptr) return nullptr;
     const FavouritesContext context{*this, *stack};
     if (point != nullptr) return new ItineraryPreviewDialog(context, &map->mapView(), *point, title);
-    const Itinerary* itinerary = app_.navigation().routing ? app_.navigation().routing->finder().itinerary() : nullptr;
+    const Itinerary* itinerary = ports_.navigation.routing ? ports_.navigation.routing->finder().itinerary() : nullptr;
     return itinerary != nullptr ? new ItineraryPreviewDialog(context, &map->mapView(), *itinerary) : nullptr;
 }
 
 // The display settings and direction as the toolkit's environment reads them.
 std::string AppFavouritesHost::distanceUnits() {
-    return app_.toolkit().distanceUnits();
+    return ports_.toolkit.distanceUnits();
 }
 
 std::string AppFavouritesHost::coordinateFormat() {
-    return app_.toolkit().coordinateFormat();
+    return ports_.toolkit.coordinateFormat();
 }
 
 bool AppFavouritesHost::rightToLeft() {
-    return app_.toolkit().rightToLeft();
+    return ports_.toolkit.rightToLeft();
 }
 
 std::string AppFavouritesHost::dataFolder() {
-    return app_.environment().rootFolder;
+    return ports_.environment.rootFolder;
 }
 
 CommunityHost& AppFavouritesHost::community() {
-    return app_.community();
+    return ports_.community;
 }
 
 void AppFavouritesHost::releaseSearch() {
@@ -217,11 +219,11 @@ void AppFavouritesHost::releaseSearch() {
 }
 
 const PoiIconTable* AppFavouritesHost::poiIcons() {
-    return &app_.maps().poiIcons;
+    return &ports_.maps.poiIcons;
 }
 
 MapEntry* AppFavouritesHost::searchMap(uint16_t countryId) {
-    MapRegistry* registry = app_.maps().registry.get();
+    MapRegistry* registry = ports_.maps.registry.get();
     if (registry == nullptr || registry->count() == 0) return nullptr;
     const uint16_t country = countryId != 65535 ? countryId : registry->currentCountry;
     MapEntry* entry = registry->findMapByCountry(country);
@@ -229,67 +231,67 @@ MapEntry* AppFavouritesHost::searchMap(uint16_t countryId) {
 }
 
 SearchProviderClient* AppFavouritesHost::onlineSearch() {
-    return app_.online().content ? app_.online().content->searchProviders() : nullptr;
+    return ports_.online.content ? ports_.online.content->searchProviders() : nullptr;
 }
 
 OnlineProviderChoice AppFavouritesHost::chosenProvider() {
-    SettingsStore* settings = app_.stores().settings.get();
+    SettingsStore* settings = ports_.stores.settings.get();
     if (settings == nullptr) return {};
     return {settings->find(kProviderCodeKey).value_or(""), settings->find(kProviderNameKey).value_or("")};
 }
 
 void AppFavouritesHost::chooseProvider(const OnlineProviderChoice& provider) {
-    if (SettingsStore* settings = app_.stores().settings.get()) {
+    if (SettingsStore* settings = ports_.stores.settings.get()) {
         settings->setSetting(kProviderCodeKey, provider.codeName);
         settings->setSetting(kProviderNameKey, provider.name);
     }
 }
 
 PoiVisibilityStore* AppFavouritesHost::poiVisibility() {
-    return app_.stores().poiVisibility.get();
+    return ports_.stores.poiVisibility.get();
 }
 
 // The flags are written once the screen has gone (application events 46
 // and 47); the map shows the change at once.
 void AppFavouritesHost::poiVisibilityChanged(bool groups) {
-    app_.postAppEvent(groups ? kEventPoiGroupsChanged : kEventPoiCategoriesChanged);
+    ports_.ui.postAppEvent(groups ? kEventPoiGroupsChanged : kEventPoiCategoriesChanged);
     redrawMap();
 }
 
 bool AppFavouritesHost::canCall() {
-    return app_.platform().messaging != nullptr;
+    return ports_.platform.messaging != nullptr;
 }
 
 bool AppFavouritesHost::canSendSms() {
-    return app_.platform().messaging != nullptr && app_.platform().messaging->isSmsAvailable();
+    return ports_.platform.messaging != nullptr && ports_.platform.messaging->isSmsAvailable();
 }
 
 bool AppFavouritesHost::canOpenWebPages() {
-    return app_.platform().messaging != nullptr;
+    return ports_.platform.messaging != nullptr;
 }
 
 bool AppFavouritesHost::canWriteEmail() {
-    return app_.platform().messaging != nullptr;
+    return ports_.platform.messaging != nullptr;
 }
 
 void AppFavouritesHost::call(const std::string& number) {
-    if (app_.platform().messaging) app_.platform().messaging->dial(number);
+    if (ports_.platform.messaging) ports_.platform.messaging->dial(number);
 }
 
 void AppFavouritesHost::sendLocation(const std::string& name, MapPoint position) {
-    if (app_.platform().messaging) buildLocationMessage(app_.platform().messaging.get(), name, position.x, position.y);
+    if (ports_.platform.messaging) buildLocationMessage(ports_.platform.messaging.get(), name, position.x, position.y);
 }
 
 void AppFavouritesHost::openWebPage(const std::string& url) {
-    if (app_.platform().messaging) app_.platform().messaging->openUrl(url);
+    if (ports_.platform.messaging) ports_.platform.messaging->openUrl(url);
 }
 
 void AppFavouritesHost::writeEmail(const std::string& address) {
-    if (app_.platform().messaging) app_.platform().messaging->sendEmail(address);
+    if (ports_.platform.messaging) ports_.platform.messaging->sendEmail(address);
 }
 
 UIDialog* AppFavouritesHost::createWaypointFinder() {
-    return app_.menus().createScreen(kFindForItineraryDialog, 0);
+    return ports_.menus.createScreen(kFindForItineraryDialog, 0);
 }
 
 }  // namespace korvel

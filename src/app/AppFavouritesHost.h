@@ -1,7 +1,8 @@
-// The favourites and POI screens' host over the application: its favourites
-// and recents stores, the GPS fix, the map screen, the boot thread, the POI
-// icons and the messaging service. The favourites screens' searches run
-// on a search engine of their own over the user database.
+// The favourites, itinerary and POI screens' host: the favourites and
+// recents stores, the GPS fix, the map screen, routing and the itinerary,
+// the boot thread, the POI icons and the messaging service. The favourites
+// screens' searches run on a search engine of their own over the user
+// database.
 #pragma once
 
 #include "screens/favourites/FavouritesHost.h"
@@ -13,12 +14,39 @@
 
 namespace korvel {
 
-class Application;
+class AppEnvironment;
+class AppMenuHost;
+class AppToolkitEnvironment;
+class AppUiThread;
+class CommunityHost;
 class MapDialog;
+struct MapsWing;
+struct NavigationWing;
+struct OnlineWing;
+struct PlatformWing;
+struct ScreensWing;
+struct StoresWing;
 
-class AppFavouritesHost : public FavouritesHost, public PoiHost {
+// What the host answers with: the wings it reads, the data folder, the
+// user-interface thread's event queue, the toolkit's display settings, the
+// community screens' host and the menus that build the waypoint finder.
+struct FavouritesHostPorts {
+    const StoresWing& stores;
+    const MapsWing& maps;
+    const ScreensWing& screens;
+    const NavigationWing& navigation;
+    const PlatformWing& platform;
+    const OnlineWing& online;
+    const AppEnvironment& environment;
+    AppUiThread& ui;
+    AppToolkitEnvironment& toolkit;
+    CommunityHost& community;
+    AppMenuHost& menus;
+};
+
+class AppFavouritesHost : public FavouritesHost, public ItineraryScreensHost, public PoiHost {
 public:
-    explicit AppFavouritesHost(Application& app) : app_(app) {}
+    explicit AppFavouritesHost(const FavouritesHostPorts& ports) : ports_(ports) {}
 
     FavouritesDB* store() override;
     FavouritesSearch* search() override;
@@ -31,6 +59,7 @@ public:
     // "HomeX" and "HomeY" back to 0.
     void forgetHome() override;
     MapPlace cursorPlace() override;
+    ItineraryScreensHost& itineraries() override { return *this; }
     void cancelRoute() override;
     bool routeOfItinerary(int32_t categoryId) override;
     ItineraryRouteState itineraryRoute() override;
@@ -76,7 +105,7 @@ private:
     // Where distances are measured from: the fix, else the map's centre.
     MapPoint referencePosition() const;
 
-    Application& app_;
+    FavouritesHostPorts ports_;
     // The searches' engines first: each search uses its engine.
     std::unique_ptr<MapSearchEngine> retiredEngine_;
     std::unique_ptr<MapSearchEngine> engine_;

@@ -3,7 +3,8 @@
 #include "app/AppRouting.h"
 #include "app/AppSettings.h"
 #include "app/AppToolkitEnvironment.h"
-#include "app/Application.h"
+#include "app/AppUiThread.h"
+#include "app/AppWings.h"
 #include "core/events/AppEvents.h"
 #include "core/text/LanguageTable.h"
 #include "core/text/SafeFormat.h"
@@ -53,13 +54,19 @@ uint32_t numberAt(const QueryTable& table, int row, int column) {
 
 }  // namespace
 
-AppItinerary::AppItinerary(Application& app, AppRouting& routing)
-    : app_(app),
+AppItinerary::AppItinerary(const ItineraryPorts& ports, AppRouting& routing)
+    : ports_(ports),
       routing_(routing),
-      itinerary_(std::make_unique<Itinerary>(routing.finder(), *this, *app.stores().mainDb)) {}
+      itinerary_(std::make_unique<Itinerary>(routing.finder(), *this, *ports.stores.mainDb)) {
+    routing_.setItinerary(this);
+}
+
+AppItinerary::~AppItinerary() {
+    routing_.setItinerary(nullptr);
+}
 
 std::string AppItinerary::setting(const char* key) const {
-    return settingText(app_, key);
+    return settingText(ports_.stores, key);
 }
 
 Waypoint AppItinerary::waypointAt(MapPoint position, std::string name, uint32_t favouriteId) const {
@@ -77,8 +84,8 @@ Waypoint AppItinerary::waypointAt(MapPoint position, std::string name, uint32_t 
 }
 
 void AppItinerary::restoreSaved() {
-    DBManager* db = app_.stores().db();
-    FavouritesDB* store = app_.stores().favourites.get();
+    DBManager* db = ports_.stores.db();
+    FavouritesDB* store = ports_.stores.favourites.get();
     if (db == nullptr || !db->isOpen() || store == nullptr) {
         return;
     }
@@ -117,8 +124,8 @@ void AppItinerary::restoreSaved() {
 }
 
 void AppItinerary::askResume() {
-    DialogStack* stack = app_.dialogStack();
-    if (stack == nullptr || !app_.stores().settings) {
+    DialogStack* stack = ports_.screens.dialogStack.get();
+    if (stack == nullptr || !ports_.stores.settings) {
         return;
     }
     if (setting("ResumeItinerary") != "true") {
@@ -131,26 +138,26 @@ void AppItinerary::askResume() {
                                   [this](UIDialog*, int answer) {
                                       if (answer == ENKey_Yes) {
                                           showWaypoints();
-                                      } else if (app_.stores().settings) {
+                                      } else if (ports_.stores.settings) {
                                           // The leg's destination is not offered
                                           // either at the next start.
-                                          app_.stores().settings->setSetting("DestinationX", kNoPosition);
-                                          app_.stores().settings->setSetting("DestinationY", kNoPosition);
+                                          ports_.stores.settings->setSetting("DestinationX", kNoPosition);
+                                          ports_.stores.settings->setSetting("DestinationY", kNoPosition);
                                       }
                                   },
                                   {itinerary_->name()}));
     }
-    app_.stores().settings->setSetting("ResumeItinerary", "false");
+    ports_.stores.settings->setSetting("ResumeItinerary", "false");
 }
 
 void AppItinerary::askResumeRoute() {
-    const std::optional<int32_t> destinationX = settingNumber(app_, "DestinationX");
-    const std::optional<int32_t> destinationY = settingNumber(app_, "DestinationY");
+    const std::optional<int32_t> destinationX = settingNumber(ports_.stores, "DestinationX");
+    const std::optional<int32_t> destinationY = settingNumber(ports_.stores, "DestinationY");
     if (!destinationX || !destinationY) {
         return;
     }
-    const std::optional<int32_t> originX = settingNumber(app_, "OriginX");
-    const std::optional<int32_t> originY = settingNumber(app_, "OriginY");
+    const std::optional<int32_t> originX = settingNumber(ports_.stores, "OriginX");
+    const std::optional<int32_t> originY = settingNumber(ports_.stores, "OriginY");
     MapDialog* screen = mapScreen();
     if (originX && originY && *originX != kUnsetCoordinate && *originY != kUnsetCoordinate && screen != nullptr) {
         MapView& view = screen->mapView();
@@ -160,20 +167,20 @@ void AppItinerary::askResumeRoute() {
     if (destination.x == kUnsetCoordinate || destination.y == kUnsetCoordinate) {
         return;
     }
-    DialogStack& stack = *app_.dialogStack();
+    DialogStack& stack = *ports_.screens.dialogStack.get();
     askOverMap(new OptionPane(stack, 2, kResumeRouteText, [this, destination](UIDialog*, int answer) {
         if (answer == ENKey_Yes) {
             routing_.navigateTo(destination);
-        } else if (app_.stores().settings) {
+        } else if (ports_.stores.settings) {
             // Not asked again until the next route.
-            app_.stores().settings->setSetting("DestinationX", kNoPosition);
-            app_.stores().settings->setSetting("DestinationY", kNoPosition);
+            ports_.stores.settings->setSetting("DestinationX", kNoPosition);
+            ports_.stores.settings->setSetting("DestinationY", kNoPosition);
         }
     }));
 }
 
 MapDialog* AppItinerary::mapScreen() const {
-    return dynamic_cast<MapDialog*>(app_.screens().mapScreen);
+    return dynamic_cast<MapDialog*>(ports_.screens.mapScreen);
 }
 
 // The questions of the start stand over the map, drawn at the place they
@@ -181,7 +188,7 @@ MapDialog* AppItinerary::mapScreen() const {
 void AppItinerary::askOverMap(UIDialog* question) {
     if (MapDialog* screen = mapScreen(); screen != nullptr) {
         screen->showOverDrawnMap(question);
-    } else if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
+    } else if (DialogStack* stack = ports_.screens.dialogStack.get(); stack != nullptr) {
         stack->show(question);
     } else {
         delete question;
@@ -208,7 +215,7 @@ bool AppItinerary::openSaved(const CategoryRecord& category, const std::vector<P
     const uint32_t id = uint32_t(waypoints.front().categoryId);
     std::string name = id != 0 ? category.title() : languageText(kNewItineraryText, 6, "New itinerary");
     if (itinerary_->computePreview(std::move(name), id, waypointsOf(waypoints)) != ItineraryResult::Ok) {
-        if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
+        if (DialogStack* stack = ports_.screens.dialogStack.get(); stack != nullptr) {
             stack->show(new OptionPane(*stack, 1, kItineraryRefusedText, nullptr));
         }
         return false;
@@ -217,7 +224,7 @@ bool AppItinerary::openSaved(const CategoryRecord& category, const std::vector<P
 }
 
 void AppItinerary::routeSaved(const CategoryRecord& category, const std::vector<PointItem>& waypoints) {
-    if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
+    if (DialogStack* stack = ports_.screens.dialogStack.get(); stack != nullptr) {
         stack->closeToRoot();
     }
     if (waypoints.empty()) {
@@ -233,8 +240,8 @@ void AppItinerary::routeSaved(const CategoryRecord& category, const std::vector<
 }
 
 void AppItinerary::navigate() {
-    DialogStack* stack = app_.dialogStack();
-    if (stack != nullptr && stack->top() != app_.screens().mapScreen) {
+    DialogStack* stack = ports_.screens.dialogStack.get();
+    if (stack != nullptr && stack->top() != ports_.screens.mapScreen) {
         stack->closeToRoot();
     }
     const RoadPick origin = routing_.routeOrigin();
@@ -251,13 +258,13 @@ void AppItinerary::navigate() {
 
 void AppItinerary::showWaypoints() {
     if (UIDialog* list = waypointList(ItineraryListDialog::kModeNavigate); list != nullptr) {
-        app_.dialogStack()->show(list);
+        ports_.screens.dialogStack.get()->show(list);
     }
 }
 
 UIDialog* AppItinerary::waypointList(int mode) {
-    DialogStack* stack = app_.dialogStack();
-    FavouritesDB* store = app_.stores().favourites.get();
+    DialogStack* stack = ports_.screens.dialogStack.get();
+    FavouritesDB* store = ports_.stores.favourites.get();
     if (stack == nullptr || store == nullptr) {
         return nullptr;
     }
@@ -280,7 +287,7 @@ UIDialog* AppItinerary::waypointList(int mode) {
             }
         }
     }
-    return new ItineraryListDialog({app_.favourites(), *stack}, mode, std::move(data), true);
+    return new ItineraryListDialog({ports_.favourites, *stack}, mode, std::move(data), true);
 }
 
 void AppItinerary::onRouteUpdate() {
@@ -295,7 +302,7 @@ void AppItinerary::onFinderStep() {
 }
 
 void AppItinerary::onItineraryChanged() {
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (stack == nullptr) {
         return;
     }
@@ -335,7 +342,7 @@ void AppItinerary::keepForNextStart() {
 // "ResumeItinerary" is written at once: a program that ends without its
 // shutdown offers what was driven. False when it could not be written.
 bool AppItinerary::markForNextStart(bool offered) {
-    SettingsStore* settings = app_.stores().settings.get();
+    SettingsStore* settings = ports_.stores.settings.get();
     if (settings == nullptr) {
         return false;
     }
@@ -344,7 +351,7 @@ bool AppItinerary::markForNextStart(bool offered) {
 }
 
 void AppItinerary::showItineraryMessage(uint32_t errorId) {
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (stack == nullptr) {
         return;
     }
@@ -409,7 +416,7 @@ bool AppItinerary::drivenFlags(ItineraryFlags& out) const {
 }
 
 bool AppItinerary::adventureMode() const {
-    return app_.navigation().adventureMode;
+    return ports_.navigation.adventureMode;
 }
 
 MapPoint AppItinerary::viewCursor() const {
@@ -423,14 +430,14 @@ void AppItinerary::routeCalculation(uint32_t code) {
 }
 
 void AppItinerary::postEvent(int code, intptr_t parameter) {
-    app_.postAppEvent(code, parameter);
+    ports_.ui.postAppEvent(code, parameter);
 }
 
 void AppItinerary::drivenItinerarySaved(int result) {
     // A tour whose rows could not be written is not marked: the next start
     // offers only what is stored.
     if (result == ItineraryResult::DatabaseError || !markForNextStart(result == ItineraryResult::Ok)) {
-        app_.postAppEvent(kEventShowMessage, kNotStoredText);
+        ports_.ui.postAppEvent(kEventShowMessage, kNotStoredText);
     }
 }
 
@@ -439,7 +446,7 @@ RouteOptions AppItinerary::routeOptions() const {
 }
 
 std::string AppItinerary::distanceUnits() const {
-    return app_.toolkit().distanceUnits();
+    return ports_.toolkit.distanceUnits();
 }
 
 // RunningItinerary ------------------------------------------------------------
@@ -459,7 +466,7 @@ void AppItinerary::setReached(int index, bool reached) {
 
 void AppItinerary::changed() {
     itinerary_->markChanged();
-    app_.postAppEvent(kEventItineraryChanged, 0);
+    ports_.ui.postAppEvent(kEventItineraryChanged, 0);
 }
 
 void AppItinerary::clear() {

@@ -6,6 +6,7 @@
 // what the itinerary screens ask of the running itinerary.
 #pragma once
 
+#include "app/RoutedItinerary.h"
 #include "navigation/itinerary/Itinerary.h"
 #include "screens/favourites/FavouritesHost.h"
 #include "screens/favourites/RunningItinerary.h"
@@ -18,16 +19,37 @@
 namespace korvel {
 
 class AppRouting;
+class AppToolkitEnvironment;
+class AppUiThread;
 class MapDialog;
 class UIDialog;
-class Application;
 struct CategoryRecord;
+struct NavigationWing;
 struct PointItem;
+struct ScreensWing;
+struct StoresWing;
 
-class AppItinerary : public ItineraryHost, public RunningItinerary {
+// What the itinerary is built with: the user database, its favourites and
+// settings, the dialog stack and the map screen it asks over, the adventure
+// mode, the favourites screens' host its waypoint list answers to, the
+// user-interface thread's event queue, and the toolkit's distance units.
+struct ItineraryPorts {
+    StoresWing& stores;
+    const ScreensWing& screens;
+    const NavigationWing& navigation;
+    FavouritesHost& favourites;
+    AppUiThread& ui;
+    AppToolkitEnvironment& toolkit;
+};
+
+class AppItinerary : public ItineraryHost, public RunningItinerary, public RoutedItinerary {
 public:
-    // Needs the routing and the open user database.
-    AppItinerary(Application& app, AppRouting& routing);
+    // Needs the routing and the open user database; drives routing's
+    // itinerary until it goes.
+    AppItinerary(const ItineraryPorts& ports, AppRouting& routing);
+    ~AppItinerary() override;
+    AppItinerary(const AppItinerary&) = delete;
+    AppItinerary& operator=(const AppItinerary&) = delete;
 
     Itinerary& itinerary() { return *itinerary_; }
 
@@ -45,7 +67,7 @@ public:
     void routeSaved(const CategoryRecord& category, const std::vector<PointItem>& waypoints);
     // Routes from the current position to the current waypoint; a failure
     // ends the route and forgets the itinerary.
-    void navigate();
+    void navigate() override;
     // The waypoint list of the running itinerary, over the map screen.
     void showWaypoints();
     // The waypoint list of the running itinerary in a list mode, to be
@@ -54,14 +76,14 @@ public:
     UIDialog* waypointList(int mode);
     // The driven itinerary's name and its waypoints' names and the points
     // the map's flags stand on; false while no itinerary is driven.
-    bool drivenFlags(ItineraryFlags& out) const;
+    bool drivenFlags(ItineraryFlags& out) const override;
 
     // The next leg of the preview is routed (application event 83); when
     // the route finder is busy with another route, the leg waits.
     void onRouteUpdate();
     // A step of the navigation session: a waiting leg is routed once the
     // route finder is free.
-    void onFinderStep();
+    void onFinderStep() override;
     // The preview was computed, or the itinerary changed: the itinerary
     // list that waits for the preview shows it (application event 84).
     void onItineraryChanged();
@@ -69,7 +91,7 @@ public:
     void stop();
     // A driven itinerary is kept as saved while its route is replaced;
     // false when none is driven.
-    bool hold();
+    bool hold() override;
     // At the end of the program a driven itinerary is saved and marked to
     // be offered again at the next start (as it is while it is driven).
     void keepForNextStart();
@@ -80,6 +102,8 @@ public:
     // it leads to, and its result once done.
     ItineraryRouteState previewState() const;
     void discardPreview() { itinerary_->discardPreview(); }
+    // RoutedItinerary: the itinerary asks whether to go on.
+    void skipWaypoint(uint32_t messageId) override { itinerary_->skipWaypoint(messageId); }
 
     // ItineraryHost.
     uint32_t clockSeconds() const override;
@@ -118,7 +142,7 @@ private:
     std::string setting(const char* key) const;
     bool markForNextStart(bool offered);
 
-    Application& app_;
+    ItineraryPorts ports_;
     AppRouting& routing_;
     std::unique_ptr<Itinerary> itinerary_;
 };

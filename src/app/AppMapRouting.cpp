@@ -1,7 +1,8 @@
 #include "app/AppMapRouting.h"
 
 #include "app/AppRouting.h"
-#include "app/Application.h"
+#include "app/AppUiThread.h"
+#include "app/AppWings.h"
 #include "mapview/MapView.h"
 #include "screens/map/MapDialog.h"
 
@@ -104,7 +105,7 @@ void AppMapRouting::playQueued() {
 // RouteDisplay ----------------------------------------------------------------
 
 MapDialog* AppMapRouting::screen() const {
-    return dynamic_cast<MapDialog*>(app_.screens().mapScreen);
+    return dynamic_cast<MapDialog*>(screens_.mapScreen);
 }
 
 MapPoint AppMapRouting::viewCentre() const {
@@ -146,7 +147,7 @@ void AppMapRouting::routeChanged(RouteChange change, const RouteMarks& marks) {
 }
 
 void AppMapRouting::placeMarks(MapDialog& map, const RouteMarks& marks) {
-    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+    std::lock_guard<platform::RecursiveLock> guard(ui_.applicationLock());
     MapView& view = map.mapView();
     view.routeOrigin = marks.origin;
     view.routeDestination = marks.destination;

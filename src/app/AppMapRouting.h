@@ -11,13 +11,17 @@
 
 namespace korvel {
 
-class Application;
 class AppRouting;
+class AppUiThread;
 class MapDialog;
+struct ScreensWing;
 
 class AppMapRouting : public MapNavigation, public MapSoundOutput, public RouteDisplay {
 public:
-    AppMapRouting(Application& app, AppRouting& routing) : app_(app), routing_(routing) {}
+    // The map screen is the screens wing's; the view's flags are written
+    // under the user-interface thread's application lock.
+    AppMapRouting(const ScreensWing& screens, AppUiThread& ui, AppRouting& routing)
+        : screens_(screens), ui_(ui), routing_(routing) {}
 
     // MapNavigation.
     bool hasRoute() const override;
@@ -58,7 +62,8 @@ private:
     // lock, which the drawing thread takes to read them.
     void placeMarks(MapDialog& screen, const RouteMarks& marks);
 
-    Application& app_;
+    const ScreensWing& screens_;
+    AppUiThread& ui_;
     AppRouting& routing_;
 };
 

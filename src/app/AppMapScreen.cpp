@@ -9,13 +9,15 @@
 #include "app/AppMapRouting.h"
 #include "app/AppMapScreenHost.h"
 #include "app/AppNavigationSession.h"
+#include "app/AppPlatform.h"
 #include "app/AppRestartMessage.h"
 #include "app/AppRouting.h"
 #include "app/AppSettings.h"
 #include "app/AppToolkitEnvironment.h"
 #include "app/AppTraffic.h"
+#include "app/AppUiThread.h"
 #include "app/AppVolumeHost.h"
-#include "app/Application.h"
+#include "app/AppWings.h"
 #include "core/config/AppConfig.h"
 #include "core/config/AppEnvironment.h"
 #include "core/events/AppEvents.h"
@@ -38,19 +40,19 @@
 namespace korvel {
 
 std::string AppMapViewHost::dataFolder() const {
-    return app_.environment().rootFolder;
+    return ports_.environment.rootFolder;
 }
 
 std::string AppMapViewHost::mapsFolder() const {
-    return joinPath(app_.environment().rootFolder, "maps");
+    return joinPath(ports_.environment.rootFolder, "maps");
 }
 
 std::optional<int32_t> AppMapViewHost::orientationHysteresis() const {
-    return settingNumber(app_, "Hysteresis");
+    return settingNumber(ports_.stores, "Hysteresis");
 }
 
 void AppMapViewHost::showRestartMessage(const std::string& text) {
-    korvel::showRestartMessage(app_, text);
+    korvel::showRestartMessage({ports_.screens, ports_.platform, ports_.ui, ports_.program}, text);
 }
 
 MatchRecord AppMapViewHost::vehicle() const {
@@ -59,31 +61,31 @@ MatchRecord AppMapViewHost::vehicle() const {
 }
 
 platform::RecursiveLock& AppMapViewHost::applicationLock() {
-    return app_.applicationLock();
+    return ports_.ui.applicationLock();
 }
 
 void AppMapViewHost::frameReady() {
     const MapPane* pane = pane_.load();
     if (pane != nullptr && pane->showedEarlierFrames()) {
-        app_.postAppEvent(kEventMapRedraw);
+        ports_.ui.postAppEvent(kEventMapRedraw);
     }
 }
 
 std::string AppMapViewHost::customEntry(int index) const {
     std::string text;
-    return app_.toolkit().customisationText(index, text) ? text : std::string();
+    return ports_.toolkit.customisationText(index, text) ? text : std::string();
 }
 
 bool AppMapViewHost::routeIdle() const {
-    return !app_.navigation().routing || app_.navigation().routing->viewState().idle;
+    return !ports_.navigation.routing || ports_.navigation.routing->viewState().idle;
 }
 
 bool AppMapViewHost::reroutePending() const {
-    return app_.navigation().routing && app_.navigation().routing->viewState().reroutePending;
+    return ports_.navigation.routing && ports_.navigation.routing->viewState().reroutePending;
 }
 
 uint32_t AppMapViewHost::distanceToManeuver() const {
-    return app_.navigation().routing ? app_.navigation().routing->viewState().distanceToManeuver : UINT32_MAX;
+    return ports_.navigation.routing ? ports_.navigation.routing->viewState().distanceToManeuver : UINT32_MAX;
 }
 
 int AppMapViewHost::mapZoneCode(int32_t x, int32_t y) const {
@@ -141,9 +143,9 @@ uint32_t AppMapViewHost::lastAnimationStepMs() const {
     return pane != nullptr ? pane->lastAnimationStepMs() : 0;
 }
 
-std::string startTemplatePath(const Application& app) {
-    const std::string& root = app.environment().rootFolder;
-    const std::string chosen = settingText(app, "DayMapTemplate");
+std::string AppMapScreen::startTemplatePath() const {
+    const std::string& root = ports_.environment.rootFolder;
+    const std::string chosen = settingText(ports_.stores, "DayMapTemplate");
     // Only a plain name inside the folder: anything else is the default.
     if (MapTemplatesListDialog::plainName(chosen)) {
         const std::string path = joinPath(joinPath(root, "templates"), chosen);
@@ -154,13 +156,11 @@ std::string startTemplatePath(const Application& app) {
     return joinPath(joinPath(root, "data"), "day.xml");
 }
 
-namespace {
-
 // The registry's open maps, as the map screen draws them.
-std::vector<const MapFile*> registryMaps(const Application& app) {
+std::vector<const MapFile*> AppMapScreen::registryMaps() const {
     std::vector<const MapFile*> maps;
-    for (int i = 0; app.maps().registry && i < app.maps().registry->count(); ++i) {
-        const MapEntry* entry = app.maps().registry->entry(i);
+    for (int i = 0; ports_.maps.registry && i < ports_.maps.registry->count(); ++i) {
+        const MapEntry* entry = ports_.maps.registry->entry(i);
         if (entry != nullptr && entry->mapFile) {
             maps.push_back(entry->mapFile.get());
         }
@@ -168,30 +168,29 @@ std::vector<const MapFile*> registryMaps(const Application& app) {
     return maps;
 }
 
-MapDialog* mapDialogOf(const Application& app) {
-    return dynamic_cast<MapDialog*>(app.screens().mapScreen);
+MapDialog* AppMapScreen::mapDialog() const {
+    return dynamic_cast<MapDialog*>(ports_.screens.mapScreen);
 }
 
-// createMapScreen makes the view's host before the screen.
-AppMapViewHost& viewHostOf(Application& app) {
-    return static_cast<AppMapViewHost&>(*app.screens().mapViewHost);
+AppMapViewHost& AppMapScreen::viewHost() {
+    return static_cast<AppMapViewHost&>(*ports_.screens.mapViewHost);
 }
 
 // The search screens' jobs run on the view's drawing thread; the view's
 // abort flag stops a running search.
-void installSearchWorker(Application& app, MapDialog& screen) {
-    if (!app.maps().registry) return;
+void AppMapScreen::installSearchWorker(MapDialog& screen) {
+    if (!ports_.maps.registry) return;
     MapView& view = screen.mapView();
-    app.screens().searchEngines = std::make_unique<SearchEngines>(*app.maps().registry, &view.abort);
-    app.screens().searchEngines->setPoiTables(&app.maps().poiTables);
-    app.screens().searchEngines->attachActive();
-    app.screens().searchWorker = std::make_unique<MapSearchWorker>(view, *app.screens().searchEngines);
-    setSearchWorker(app.screens().searchWorker.get());
+    ports_.screens.searchEngines = std::make_unique<SearchEngines>(*ports_.maps.registry, &view.abort);
+    ports_.screens.searchEngines->setPoiTables(&ports_.maps.poiTables);
+    ports_.screens.searchEngines->attachActive();
+    ports_.screens.searchWorker = std::make_unique<MapSearchWorker>(view, *ports_.screens.searchEngines);
+    setSearchWorker(ports_.screens.searchWorker.get());
 }
 
 // A tap on the bubble of a picked object opens the object's screen.
-void installPickedObjectOpener(Application& app, MapDialog& screen) {
-    screen.openPickedObject = [&app](MapDialog& map) {
+void AppMapScreen::installPickedObjectOpener(MapDialog& screen) {
+    screen.openPickedObject = [this](MapDialog& map) {
         const MapPickedObject& picked = map.pane().picked();
         PickedObject object;
         object.kind = static_cast<int32_t>(picked.kind);
@@ -203,15 +202,17 @@ void installPickedObjectOpener(Application& app, MapDialog& screen) {
         object.position = picked.position;
         object.name = picked.kind == MapPickKind::Poi ? picked.text : picked.title;
         object.landmark = picked.landmark;
-        FavouritesDB* store = app.stores().favourites.get();
-        DialogStack* stack = app.dialogStack();
+        FavouritesDB* store = ports_.stores.favourites.get();
+        DialogStack* stack = ports_.screens.dialogStack.get();
         if (stack == nullptr) return;
-        const PickedObjectOpener opener({app.poi(), app.favourites(), *stack}, store,
+        const PickedObjectOpener opener({ports_.poi, ports_.favourites, *stack}, store,
                                         store != nullptr ? store->setup().traffic : nullptr);
-        const uint16_t country = app.maps().registry ? app.maps().registry->currentCountry : 65535;
+        const uint16_t country = ports_.maps.registry ? ports_.maps.registry->currentCountry : 65535;
         stack->show(opener.screenFor(object, 0, country));
     };
 }
+
+namespace {
 
 // The map screen's automatic light over the device's power manager.
 class PowerBacklight : public MapBacklight {
@@ -226,28 +227,30 @@ private:
     platform::PowerManager& power_;
 };
 
+}  // namespace
+
 // The country whose alerts are loaded; the registry's while there is no
 // alert store.
-void installAlertCountry(Application& app, MapDialog& screen) {
-    screen.alertCountry = [&app]() -> uint16_t {
-        if (app.stores().alerts) {
-            return app.stores().alerts->currentCountry();
+void AppMapScreen::installAlertCountry(MapDialog& screen) {
+    screen.alertCountry = [this]() -> uint16_t {
+        if (ports_.stores.alerts) {
+            return ports_.stores.alerts->currentCountry();
         }
-        return app.maps().registry ? app.maps().registry->currentCountry : uint16_t(65535);
+        return ports_.maps.registry ? ports_.maps.registry->currentCountry : uint16_t(65535);
     };
 }
 
 // The configuration's fix sounds, buildings, icon size, tilt and keyboard
 // cursor; two device models have no fix sounds at all, and one keeps the
 // icons at 5 mm whatever the configuration says.
-void applyConfiguredOptions(const Application& app, MapDialogSetup& setup) {
+void AppMapScreen::applyConfiguredOptions(MapDialogSetup& setup) const {
     constexpr int kSilentModels[] = {38, 40};
     constexpr int kFixedIconModel = 38;
     constexpr int kMaxElevation = 45;
-    const AppConfig* config = app.platform().appConfig.get();
+    const AppConfig* config = ports_.platform.appConfig.get();
     const std::string* sound = config != nullptr ? config->playOnOffWarning() : nullptr;
     const std::string* buildings = config != nullptr ? config->drawBuildingsWithGpsFix() : nullptr;
-    const platform::PlatformProfile* profile = app.deviceProfile();
+    const platform::PlatformProfile* profile = ports_.program.deviceProfile();
     const int model = profile != nullptr ? profile->modelCode() : 0;
     setup.playOnOffWarning =
         (sound == nullptr || *sound != "false") &&
@@ -263,29 +266,27 @@ void applyConfiguredOptions(const Application& app, MapDialogSetup& setup) {
     }
 }
 
-}  // namespace
-
-UIDialog* createMapScreen(Application& app) {
-    if (!app.screens().mapViewHost) {
-        app.screens().mapViewHost = std::make_unique<AppMapViewHost>(app);
+UIDialog* AppMapScreen::createMapScreen() {
+    if (!ports_.screens.mapViewHost) {
+        ports_.screens.mapViewHost = std::make_unique<AppMapViewHost>(ports_);
     }
-    if (!app.screens().volumeHost) {
-        app.screens().volumeHost = std::make_unique<AppVolumeHost>(app);
+    if (!ports_.screens.volumeHost) {
+        ports_.screens.volumeHost = std::make_unique<AppVolumeHost>(ports_.platform, ports_.boot);
     }
-    if (!app.screens().mapScreenHost) {
-        app.screens().mapScreenHost = std::make_unique<AppMapScreenHost>(app);
+    if (!ports_.screens.mapScreenHost) {
+        ports_.screens.mapScreenHost = std::make_unique<AppMapScreenHost>(ports_.stores, ports_.ui, ports_.poi);
     }
     MapDialogSetup setup;
-    setup.host = app.screens().mapViewHost.get();
-    setup.menuHost = &app.menus();
-    setup.places = &app.menus();
-    setup.stack = app.dialogStack();
-    setup.volumeHost = app.screens().volumeHost.get();
-    setup.screenHost = app.screens().mapScreenHost.get();
-    setup.templatePath = startTemplatePath(app);
-    setup.fontFolder = app.environment().fontsFolder;
+    setup.host = ports_.screens.mapViewHost.get();
+    setup.menuHost = &ports_.menus;
+    setup.places = &ports_.menus;
+    setup.stack = ports_.screens.dialogStack.get();
+    setup.volumeHost = ports_.screens.volumeHost.get();
+    setup.screenHost = ports_.screens.mapScreenHost.get();
+    setup.templatePath = startTemplatePath();
+    setup.fontFolder = ports_.environment.fontsFolder;
     setup.noMapsLoaded = true;
-    for (const MapFile* map : registryMaps(app)) {
+    for (const MapFile* map : registryMaps()) {
         setup.noMapsLoaded = setup.noMapsLoaded && !map->isOpen();
         const GridDescriptor& grid = map->overviewGrid();
         // The first map with an area: a base map or an imagery card listed
@@ -295,20 +296,20 @@ UIDialog* createMapScreen(Application& app) {
         }
         setup.maps.push_back(map);
     }
-    if (app.navigation().gpsFix) {
-        GpsFix* fix = app.navigation().gpsFix.get();
+    if (ports_.navigation.gpsFix) {
+        GpsFix* fix = ports_.navigation.gpsFix.get();
         setup.fixSample = [fix] { return fix->sample(); };
     }
-    setup.autoZoomRules = MapDialog::readAutoZoomRules(app.platform().oemConfig.find("MapDialog"));
-    applyConfiguredOptions(app, setup);
+    setup.autoZoomRules = MapDialog::readAutoZoomRules(ports_.platform.oemConfig.find("MapDialog"));
+    applyConfiguredOptions(setup);
     std::fprintf(stderr, "map: icons of at least %.1f mm, tilt %d, keyboard cursor %s\n", double(setup.minIconSizeMm),
                  setup.elevation, setup.cursorMode ? "on" : "off");
-    setup.dataFolder = app.environment().rootFolder;
-    setup.poiTables = &app.maps().poiTables;
-    setup.timer = app.platform().timer.get();
-    setup.routeOrigin = [&app] {
-        return app.navigation().routing ? app.navigation().routing->lastRoutePosition()
-                                        : MapPoint{kUnsetCoordinate, kUnsetCoordinate};
+    setup.dataFolder = ports_.environment.rootFolder;
+    setup.poiTables = &ports_.maps.poiTables;
+    setup.timer = ports_.platform.timer.get();
+    setup.routeOrigin = [this] {
+        return ports_.navigation.routing ? ports_.navigation.routing->lastRoutePosition()
+                                         : MapPoint{kUnsetCoordinate, kUnsetCoordinate};
     };
     std::string error;
     std::unique_ptr<MapDialog> screen = MapDialog::create(setup, error);
@@ -316,104 +317,105 @@ UIDialog* createMapScreen(Application& app) {
         std::fprintf(stderr, "boot: map screen: %s\n", error.c_str());
         return nullptr;
     }
-    viewHostOf(app).setMaps(setup.maps);
-    viewHostOf(app).setPane(&screen->pane());
-    app.screens().overlay = std::make_unique<AppOverlaySource>(app);
-    screen->mapView().painter().setOverlaySource(app.screens().overlay.get());
-    installSearchWorker(app, *screen);
-    installPickedObjectOpener(app, *screen);
-    installAlertCountry(app, *screen);
-    screen->adventureMode = [&app] { return app.navigation().adventureMode; };
-    if (app.platform().power) {
-        screen->setBacklight(std::make_unique<PowerBacklight>(*app.platform().power));
-        screen->pane().setBatteryLevel(app.platform().power->batteryLevel());
+    viewHost().setMaps(setup.maps);
+    viewHost().setPane(&screen->pane());
+    ports_.screens.overlay = std::make_unique<AppOverlaySource>(ports_.stores, ports_.environment);
+    screen->mapView().painter().setOverlaySource(ports_.screens.overlay.get());
+    installSearchWorker(*screen);
+    installPickedObjectOpener(*screen);
+    installAlertCountry(*screen);
+    screen->adventureMode = [this] { return ports_.navigation.adventureMode; };
+    if (ports_.platform.power) {
+        screen->setBacklight(std::make_unique<PowerBacklight>(*ports_.platform.power));
+        screen->pane().setBatteryLevel(ports_.platform.power->batteryLevel());
     }
     return screen.release();
 }
 
-void attachRouting(Application& app) {
-    auto* screen = dynamic_cast<MapDialog*>(app.screens().mapScreen);
-    AppRouting* routing = app.navigation().routing.get();
+void AppMapScreen::attachRouting() {
+    auto* screen = dynamic_cast<MapDialog*>(ports_.screens.mapScreen);
+    AppRouting* routing = ports_.navigation.routing.get();
     if (screen == nullptr || routing == nullptr) {
         return;
     }
     // Routing holds the map screen's side of it, which the screen asks and
     // routing tells; the screen goes before routing.
-    auto side = std::make_unique<AppMapRouting>(app, *routing);
+    auto side = std::make_unique<AppMapRouting>(ports_.screens, ports_.ui, *routing);
     screen->setNavigation(side.get(), side.get());
     routing->setDisplay(std::move(side));
-    if (app.navigation().session) {
-        screen->followSession(&app.navigation().session->session());
+    if (ports_.navigation.session) {
+        screen->followSession(&ports_.navigation.session->session());
     }
     TrafficControl& traffic = routing->traffic();
     screen->mapView().setRouteSource(&routing->finder(), &traffic);
-    viewHostOf(app).setRouting(routing);
+    viewHost().setRouting(routing);
     RouteFinder& finder = routing->finder();
     screen->trafficIcon().attach(&finder, &finder.guidance());
     screen->pane().picker().traffic = &traffic;
-    if (AppItinerary* itinerary = app.navigation().itinerary.get(); itinerary != nullptr) {
+    if (AppItinerary* itinerary = ports_.navigation.itinerary.get(); itinerary != nullptr) {
         screen->pane().picker().itineraryFlags = [itinerary](ItineraryFlags& flags) {
             return itinerary->drivenFlags(flags);
         };
     }
     // The column shows while the traffic service is on and has news on the route.
-    screen->trafficShown = [&app, &traffic] {
-        return app.online().trafficEnabled && !traffic.trafficOnRoute().empty();
+    screen->trafficShown = [this, &traffic] {
+        return ports_.online.trafficEnabled && !traffic.trafficOnRoute().empty();
     };
 }
 
-void routeFromHere(Application& app, int32_t x, int32_t y) {
-    if (app.navigation().routing) {
-        app.navigation().routing->navigateTo(MapPoint{x, y});
+void AppMapScreen::routeFromHere(int32_t x, int32_t y) {
+    if (ports_.navigation.routing) {
+        ports_.navigation.routing->navigateTo(MapPoint{x, y});
     }
 }
 
-void showNewMapFrame(const Application& app) {
-    MapDialog* screen = mapDialogOf(app);
-    if (screen != nullptr && app.dialogStack() != nullptr && app.dialogStack()->top() == screen) {
+void AppMapScreen::showNewMapFrame() const {
+    MapDialog* screen = mapDialog();
+    const DialogStack* stack = ports_.screens.dialogStack.get();
+    if (screen != nullptr && stack != nullptr && stack->top() == screen) {
         screen->pane().takeNewFrame();
     }
 }
 
-void showBatteryLevel(const Application& app, int level) {
-    if (MapDialog* screen = mapDialogOf(app); screen != nullptr) {
+void AppMapScreen::showBatteryLevel(int level) const {
+    if (MapDialog* screen = mapDialog(); screen != nullptr) {
         screen->pane().setBatteryLevel(level);
     }
 }
 
-AlertDisplay* mapAlertDisplay(const Application& app) {
-    MapDialog* screen = mapDialogOf(app);
+AlertDisplay* AppMapScreen::mapAlertDisplay() const {
+    MapDialog* screen = mapDialog();
     return screen != nullptr ? &screen->alertDisplay() : nullptr;
 }
 
-AlertSound* mapAlertSound(const Application& app) {
-    MapDialog* screen = mapDialogOf(app);
+AlertSound* AppMapScreen::mapAlertSound() const {
+    MapDialog* screen = mapDialog();
     return screen != nullptr ? &screen->alertSound() : nullptr;
 }
 
-void attachAlerts(Application& app) {
-    MapDialog* screen = mapDialogOf(app);
+void AppMapScreen::attachAlerts() {
+    MapDialog* screen = mapDialog();
     if (screen == nullptr) {
         return;
     }
-    screen->alertCheck = [&app](MapPoint position, int32_t speedKmh, uint16_t heading, bool milesCountry) {
-        if (app.stores().alerts) {
-            app.stores().alerts->check(position.x, position.y, speedKmh, heading, milesCountry);
+    screen->alertCheck = [this](MapPoint position, int32_t speedKmh, uint16_t heading, bool milesCountry) {
+        if (ports_.stores.alerts) {
+            ports_.stores.alerts->check(position.x, position.y, speedKmh, heading, milesCountry);
         }
     };
-    screen->alertReset = [&app] {
-        if (app.stores().alerts) {
-            app.stores().alerts->resetState();
+    screen->alertReset = [this] {
+        if (ports_.stores.alerts) {
+            ports_.stores.alerts->resetState();
         }
     };
-    screen->programRunning = [&app] { return app.running.load(); };
-    screen->alertImportWaiting = [&app] {
-        const AlertsDB* store = app.stores().alerts.get();
+    screen->programRunning = [this] { return ports_.running.load(); };
+    screen->alertImportWaiting = [this] {
+        const AlertsDB* store = ports_.stores.alerts.get();
         return store != nullptr && !store->nothingToImport() && store->importListRead() &&
                !store->importPaths().empty();
     };
-    screen->alertImportAnswer = [&app](bool accepted) {
-        AlertsDB* store = app.stores().alerts.get();
+    screen->alertImportAnswer = [this](bool accepted) {
+        AlertsDB* store = ports_.stores.alerts.get();
         if (store == nullptr) {
             return;
         }
@@ -423,38 +425,38 @@ void attachAlerts(Application& app) {
         }
         AlertImportProgress request;
         request.paths = store->importPaths();
-        startAlertImport(app, std::move(request));
+        startAlertImport(std::move(request));
     };
 }
 
-bool releaseMapScreenMaps(Application& app) {
-    if (MapDialog* screen = mapDialogOf(app); screen != nullptr) {
+bool AppMapScreen::releaseMapScreenMaps() {
+    if (MapDialog* screen = mapDialog(); screen != nullptr) {
         // The drawing stops before the maps it reads are closed.
         screen->pane().abortDrawing();
         screen->mapView().setMaps({});
-        viewHostOf(app).setMaps({});
+        viewHost().setMaps({});
     }
-    if (app.screens().searchEngines) {
-        app.screens().searchEngines->clear();
+    if (ports_.screens.searchEngines) {
+        ports_.screens.searchEngines->clear();
     }
     return false;
 }
 
-void reloadMapScreenMaps(Application& app, bool /*routeDropped*/) {
-    if (MapDialog* screen = mapDialogOf(app); screen != nullptr) {
-        const std::vector<const MapFile*> maps = registryMaps(app);
+void AppMapScreen::reloadMapScreenMaps(bool /*routeDropped*/) {
+    if (MapDialog* screen = mapDialog(); screen != nullptr) {
+        const std::vector<const MapFile*> maps = registryMaps();
         screen->mapView().setMaps(maps);
-        viewHostOf(app).setMaps(maps);
+        viewHost().setMaps(maps);
         screen->mapView().collectPoiCategories();
         screen->pane().resumeDrawing();
     }
     // The maps' categories are assigned again: the stored choices and last
     // uses go with them.
-    if (app.stores().poiVisibility && app.maps().registry && app.maps().registry->count() > 0) {
-        app.stores().poiVisibility->load();
+    if (ports_.stores.poiVisibility && ports_.maps.registry && ports_.maps.registry->count() > 0) {
+        ports_.stores.poiVisibility->load();
     }
-    if (app.screens().searchEngines) {
-        app.screens().searchEngines->attachActive();
+    if (ports_.screens.searchEngines) {
+        ports_.screens.searchEngines->attachActive();
     }
 }
 

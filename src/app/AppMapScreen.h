@@ -1,6 +1,6 @@
-// The map screen as the boot builds it: the map view's host over the
-// application (folders, settings, the application lock) and the creator
-// that the program puts into its boot services.
+// The map screen as the boot builds it: the map view's host (folders,
+// settings, the application lock) and the owner that builds the screen and
+// attaches routing and the speed-camera store to it.
 #pragma once
 
 #include "mapview/MapViewHost.h"
@@ -17,15 +17,54 @@ namespace korvel {
 struct AlertImportProgress;
 class AlertDisplay;
 class AlertSound;
-class Application;
+class AppEnvironment;
+class AppMenuHost;
+class AppPlatform;
 class AppRouting;
+class AppToolkitEnvironment;
+class AppUiThread;
+class FavouritesHost;
+class MapDialog;
 class MapFile;
 class MapPane;
+class PoiHost;
 class UIDialog;
+struct BootServices;
+struct MapDialogSetup;
+struct MapsWing;
+struct NavigationWing;
+struct OnlineWing;
+struct PlatformWing;
+struct ScreensWing;
+struct StoresWing;
+
+// What the map screen is built and driven with: the wings it reads and
+// fills, the boot services (the registry the volume widget writes), the
+// user-interface thread, the platform (device profile, restart), the
+// toolkit's customisation texts, the menus and places it opens, the
+// favourites and POI screens' hosts a picked object opens, and whether the
+// start has completed.
+struct MapScreenPorts {
+    ScreensWing& screens;
+    MapsWing& maps;
+    NavigationWing& navigation;
+    StoresWing& stores;
+    PlatformWing& platform;
+    const OnlineWing& online;
+    const AppEnvironment& environment;
+    const BootServices& boot;
+    AppUiThread& ui;
+    AppPlatform& program;
+    AppToolkitEnvironment& toolkit;
+    AppMenuHost& menus;
+    FavouritesHost& favourites;
+    PoiHost& poi;
+    const std::atomic<bool>& running;
+};
 
 class AppMapViewHost : public MapViewHost {
 public:
-    explicit AppMapViewHost(Application& app) : app_(app) {}
+    explicit AppMapViewHost(const MapScreenPorts& ports) : ports_(ports) {}
 
     std::string dataFolder() const override;
     std::string mapsFolder() const override;
@@ -74,7 +113,7 @@ private:
         int code;
     };
 
-    Application& app_;
+    MapScreenPorts ports_;
     std::atomic<const AppRouting*> routing_{nullptr};
     std::atomic<MapPane*> pane_{nullptr};
     // Read by the drawing thread, written by the user-interface thread.
@@ -82,48 +121,70 @@ private:
     std::vector<MapZone> zones_;
 };
 
-// The map template the screen starts with: the day template of the
-// installed "templates" folder, else the installed data's "day.xml".
-std::string startTemplatePath(const Application& app);
+// The owner of the map screen: builds it over the registry's open maps,
+// attaches routing and the speed-camera store to it, and answers the
+// program's events that reach it.
+class AppMapScreen {
+public:
+    explicit AppMapScreen(const MapScreenPorts& ports) : ports_(ports) {}
 
-// Builds the map screen over the registry's open maps; null (with the
-// reason logged) when it cannot be built.
-UIDialog* createMapScreen(Application& app);
+    const MapScreenPorts& ports() const { return ports_; }
 
-// The map screen follows the application's routing and speaks through it,
-// and shows what routing tells it (app/AppMapRouting); its view draws the
-// route finder's route. Nothing without either.
-void attachRouting(Application& app);
-// A route from the current position to a place (world units); nothing
-// without routing.
-void routeFromHere(Application& app, int32_t x, int32_t y);
+    // The map template the screen starts with: the day template of the
+    // installed "templates" folder, else the installed data's "day.xml".
+    std::string startTemplatePath() const;
 
-// The map screen on top takes its view's newest frame to show (a screen
-// over it takes the frames beneath at its tick).
-void showNewMapFrame(const Application& app);
+    // Builds the map screen over the registry's open maps; null (with the
+    // reason logged) when it cannot be built.
+    UIDialog* createMapScreen();
 
-// The map screen's battery indicator shows the power manager's level;
-// nothing without the map screen.
-void showBatteryLevel(const Application& app, int level);
+    // The map screen follows routing and speaks through it, and shows what
+    // routing tells it (app/AppMapRouting); its view draws the route
+    // finder's route. Nothing without either.
+    void attachRouting();
+    // A route from the current position to a place (world units); nothing
+    // without routing.
+    void routeFromHere(int32_t x, int32_t y);
 
-// Where the speed-camera warnings show and how they sound (null without
-// the map screen).
-AlertDisplay* mapAlertDisplay(const Application& app);
-AlertSound* mapAlertSound(const Application& app);
-// The map screen's once-a-second alert check runs the alert store's, its
-// end of navigation withdraws the store's warning, and its activation
-// offers the store's import list.
-void attachAlerts(Application& app);
-// Imports speed-camera files (AppAlertImports.cpp): the request's one path
-// or its list, on the map view's drawing thread behind a progress pane;
-// false when there is no map screen or alert store, or the view would not
-// take the job.
-bool startAlertImport(Application& app, AlertImportProgress request);
+    // The map screen on top takes its view's newest frame to show (a screen
+    // over it takes the frames beneath at its tick).
+    void showNewMapFrame() const;
 
-// The map screen lets go of the maps of a card that went (its drawing
-// stops; no route is dropped, there is none to drop yet) and draws the
-// registry's maps again when the card is back.
-bool releaseMapScreenMaps(Application& app);
-void reloadMapScreenMaps(Application& app, bool routeDropped);
+    // The map screen's battery indicator shows the power manager's level;
+    // nothing without the map screen.
+    void showBatteryLevel(int level) const;
+
+    // Where the speed-camera warnings show and how they sound (null without
+    // the map screen).
+    AlertDisplay* mapAlertDisplay() const;
+    AlertSound* mapAlertSound() const;
+    // The map screen's once-a-second alert check runs the alert store's, its
+    // end of navigation withdraws the store's warning, and its activation
+    // offers the store's import list.
+    void attachAlerts();
+    // Imports speed-camera files (AppAlertImports.cpp): the request's one
+    // path or its list, on the map view's drawing thread behind a progress
+    // pane; false when there is no map screen or alert store, or the view
+    // would not take the job.
+    bool startAlertImport(AlertImportProgress request);
+
+    // The map screen lets go of the maps of a card that went (its drawing
+    // stops; no route is dropped, there is none to drop yet) and draws the
+    // registry's maps again when the card is back.
+    bool releaseMapScreenMaps();
+    void reloadMapScreenMaps(bool routeDropped);
+
+private:
+    MapDialog* mapDialog() const;
+    // createMapScreen makes the view's host before the screen.
+    AppMapViewHost& viewHost();
+    std::vector<const MapFile*> registryMaps() const;
+    void installSearchWorker(MapDialog& screen);
+    void installPickedObjectOpener(MapDialog& screen);
+    void installAlertCountry(MapDialog& screen);
+    void applyConfiguredOptions(MapDialogSetup& setup) const;
+
+    MapScreenPorts ports_;
+};
 
 }  // namespace korvel

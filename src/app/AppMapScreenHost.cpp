@@ -1,7 +1,8 @@
 #include "app/AppMapScreenHost.h"
 
 #include "app/AppSettings.h"
-#include "app/Application.h"
+#include "app/AppUiThread.h"
+#include "app/AppWings.h"
 #include "core/events/AppEvents.h"
 #include "screens/poi/PoiHost.h"
 
@@ -24,36 +25,36 @@ const char* fieldSetKey(HudFieldSet set) {
 }
 
 // A coordinate stored as its decimal; the unset value when missing.
-int32_t coordinate(const Application& app, const char* key) {
-    return settingNumber(app, key).value_or(kUnsetCoordinate);
+int32_t coordinate(const StoresWing& stores, const char* key) {
+    return settingNumber(stores, key).value_or(kUnsetCoordinate);
 }
 
-void storePoint(Application& app, const char* keyX, const char* keyY, MapPoint point) {
-    storeSetting(app, keyX, std::to_string(point.x));
-    storeSetting(app, keyY, std::to_string(point.y));
+void storePoint(StoresWing& stores, const char* keyX, const char* keyY, MapPoint point) {
+    storeSetting(stores, keyX, std::to_string(point.x));
+    storeSetting(stores, keyY, std::to_string(point.y));
 }
 
 }  // namespace
 
 StoredMapView AppMapScreenHost::storedView() {
     StoredMapView view;
-    view.centre = {coordinate(app_, "WorldX"), coordinate(app_, "WorldY")};
-    view.scale = float(settingNumber(app_, "ScaleFactor").value_or(0));
+    view.centre = {coordinate(stores_, "WorldX"), coordinate(stores_, "WorldY")};
+    view.scale = float(settingNumber(stores_, "ScaleFactor").value_or(0));
     return view;
 }
 
 void AppMapScreenHost::storeView(const StoredMapView& view) {
-    storePoint(app_, "WorldX", "WorldY", view.centre);
-    storeSetting(app_, "ScaleFactor", std::to_string(int(view.scale)));
+    storePoint(stores_, "WorldX", "WorldY", view.centre);
+    storeSetting(stores_, "ScaleFactor", std::to_string(int(view.scale)));
 }
 
 void AppMapScreenHost::storeRouteOrigin(MapPoint origin) {
-    storePoint(app_, "OriginX", "OriginY", origin);
+    storePoint(stores_, "OriginX", "OriginY", origin);
 }
 
 // The names are stored in one text, separated by spaces.
 std::vector<std::string> AppMapScreenHost::shownFields(HudFieldSet set) {
-    const std::string text = settingText(app_, fieldSetKey(set));
+    const std::string text = settingText(stores_, fieldSetKey(set));
     std::vector<std::string> names;
     for (size_t start = 0; start < text.size();) {
         const size_t end = std::min(text.find(' ', start), text.size());
@@ -66,44 +67,44 @@ std::vector<std::string> AppMapScreenHost::shownFields(HudFieldSet set) {
 void AppMapScreenHost::storeShownFields(HudFieldSet set, const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names) text += (text.empty() ? "" : " ") + name;
-    storeSetting(app_, fieldSetKey(set), text);
+    storeSetting(stores_, fieldSetKey(set), text);
 }
 
 bool AppMapScreenHost::simplifiedLanes() {
-    return settingText(app_, "LaneAssistant") == "simplified";
+    return settingText(stores_, "LaneAssistant") == "simplified";
 }
 
 void AppMapScreenHost::setSimplifiedLanes(bool simplified) {
-    storeSetting(app_, "LaneAssistant", simplified ? "simplified" : "detailed");
+    storeSetting(stores_, "LaneAssistant", simplified ? "simplified" : "detailed");
 }
 
 bool AppMapScreenHost::automaticLight() {
-    return settingText(app_, "LightMode") == "automatic";
+    return settingText(stores_, "LightMode") == "automatic";
 }
 
 int AppMapScreenHost::speakerVolume() {
-    return settingNumber(app_, "SpeakerVolume").value_or(-1);
+    return settingNumber(stores_, "SpeakerVolume").value_or(-1);
 }
 
 void AppMapScreenHost::setSpeakerVolume(int level) {
-    storeSetting(app_, "SpeakerVolume", std::to_string(level));
+    storeSetting(stores_, "SpeakerVolume", std::to_string(level));
 }
 
 RouteChoices AppMapScreenHost::routeChoices() {
-    return {settingText(app_, "RoutingMode"), settingText(app_, "AvoidTolls") == "true"};
+    return {settingText(stores_, "RoutingMode"), settingText(stores_, "AvoidTolls") == "true"};
 }
 
 void AppMapScreenHost::storeRouteChoices(const RouteChoices& choices) {
-    storeSetting(app_, "RoutingMode", choices.mode);
-    storeSetting(app_, "AvoidTolls", choices.avoidTolls ? "true" : "false");
+    storeSetting(stores_, "RoutingMode", choices.mode);
+    storeSetting(stores_, "AvoidTolls", choices.avoidTolls ? "true" : "false");
 }
 
 void AppMapScreenHost::countryChanged(uint16_t country) {
-    app_.postAppEvent(kEventCountryChanged, intptr_t(country));
+    ui_.postAppEvent(kEventCountryChanged, intptr_t(country));
 }
 
 void AppMapScreenHost::sendLocation(const std::string& name, MapPoint place) {
-    app_.poi().sendLocation(name, place);
+    poi_.sendLocation(name, place);
 }
 
 }  // namespace korvel

@@ -1,17 +1,21 @@
 // The map screen's settings and its word to the program about the country
-// under the map's centre, over the application's settings store and event
-// queue.
+// under the map's centre, over the settings store and the user-interface
+// thread's event queue.
 #pragma once
 
 #include "screens/map/MapScreenHost.h"
 
 namespace korvel {
 
-class Application;
+class AppUiThread;
+class PoiHost;
+struct StoresWing;
 
 class AppMapScreenHost : public MapScreenHost {
 public:
-    explicit AppMapScreenHost(Application& app) : app_(app) {}
+    // The settings are the stores wing's; the country change is posted to
+    // the user-interface thread, and a location is sent over the POI host.
+    AppMapScreenHost(StoresWing& stores, AppUiThread& ui, PoiHost& poi) : stores_(stores), ui_(ui), poi_(poi) {}
 
     StoredMapView storedView() override;
     void storeView(const StoredMapView& view) override;
@@ -29,7 +33,9 @@ public:
     void sendLocation(const std::string& name, MapPoint place) override;
 
 private:
-    Application& app_;
+    StoresWing& stores_;
+    AppUiThread& ui_;
+    PoiHost& poi_;
 };
 
 }  // namespace korvel

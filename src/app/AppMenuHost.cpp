@@ -5,14 +5,17 @@
 #include "app/AppGps.h"
 #include "app/AppItinerary.h"
 #include "app/AppMapScreen.h"
+#include "app/AppPlatform.h"
 #include "app/AppRestartMessage.h"
 #include "app/AppRouting.h"
 #include "app/AppScreensaver.h"
 #include "app/AppToolkitEnvironment.h"
 #include "app/AppTrackLogs.h"
 #include "app/AppTrafficRefresh.h"
-#include "app/Application.h"
+#include "app/AppUiThread.h"
+#include "app/AppWings.h"
 #include "content/VoiceProducts.h"
+#include "core/config/AppEnvironment.h"
 #include "core/events/AppEvents.h"
 #include "core/text/LanguageTable.h"
 #include "favourites/FavouritesDB.h"
@@ -93,18 +96,19 @@ UIDialog* favouriteCategories(const FavouritesContext& context, int mode) {
 
 }  // namespace
 
-AppMenuHost::AppMenuHost(Application& app)
-    : app_(app),
-      mapList_({app.maps(), app.navigation(), app.screens(), app.environment(), app}),
-      mapTemplates_(app.stores(), app.screens(), app.environment(), [&app] { return startTemplatePath(app); }) {}
+AppMenuHost::AppMenuHost(const MenuHostPorts& ports)
+    : ports_(ports),
+      mapList_({ports.maps, ports.navigation, ports.screens, ports.environment, ports.ui}),
+      mapTemplates_(ports.stores, ports.screens, ports.environment,
+                    [&mapScreen = ports.mapScreen] { return mapScreen.startTemplatePath(); }) {}
 
 UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
     // Screens are made to be shown: without a stack there is nowhere to.
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (stack == nullptr) return nullptr;
     const MenuContext context{*this, *stack};
     const SettingsContext settings{*this, *this, *this, *stack};
-    const PoiContext poiContext{app_.poi(), app_.favourites(), *stack};
+    const PoiContext poiContext{ports_.poi, ports_.favourites, *stack};
     switch (dialogId) {
         case kPoisGroupListDialog:
             return PoisGroupListDialog::openNear(poiContext, mode);
@@ -127,9 +131,9 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
         case kAboutDialog:
             return new AboutDialog(context, *this);
         case kVersionInfoDialog:
-            return new VersionInfoDialog(app_.info());
+            return new VersionInfoDialog(ports_.info);
         case kGpsViewDialog:
-            return app_.navigation().gpsFix ? showGpsViewDialog(*app_.navigation().gpsFix) : nullptr;
+            return ports_.navigation.gpsFix ? showGpsViewDialog(*ports_.navigation.gpsFix) : nullptr;
         case kAlternativeRouteMenuDialog:
             return new AlternativeRouteMenuDialog(context, *this);
         case kRoadBlockMenuDialog:
@@ -139,122 +143,122 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
         case kRouteRoadsDialog:
             return new RouteRoadsDialog(context, *this, routeFinder(), traffic());
         case kStoreListDialog:
-            return new StoreListDialog({app_.store(), *stack}, app_.online().content.get(), 0,
+            return new StoreListDialog({ports_.store, *stack}, ports_.online.content.get(), 0,
                                        StoreListDialog::kModeCatalogue);
         case kNetVoiceListDialog:
-            return new NetVoiceListDialog({app_.store(), *stack}, app_.online().content.get());
+            return new NetVoiceListDialog({ports_.store, *stack}, ports_.online.content.get());
         case kCommunityDialog:
-            return new CommunityDialog({app_.community(), *stack});
+            return new CommunityDialog({ports_.community, *stack});
         case kCommunityRegistrationInfoDialog:
-            return CommunityRegistrationInfoDialog::create({app_.community(), *stack});
+            return CommunityRegistrationInfoDialog::create({ports_.community, *stack});
         case kFavouritesCategoriesDialog:
-            return favouriteCategories({app_.favourites(), *stack}, mode);
+            return favouriteCategories({ports_.favourites, *stack}, mode);
         case kItineraryListDialog:
-            return app_.navigation().itinerary ? app_.navigation().itinerary->waypointList(mode) : nullptr;
+            return ports_.navigation.itinerary ? ports_.navigation.itinerary->waypointList(mode) : nullptr;
         default:
-            return createSearchScreen(context, app_.search(), *this, dialogId, mode);
+            return createSearchScreen(context, ports_.search, *this, dialogId, mode);
     }
 }
 
 int AppMenuHost::availableMapCount() {
-    return app_.maps().registry ? app_.maps().registry->countAvailableMaps() : 0;
+    return ports_.maps.registry ? ports_.maps.registry->countAvailableMaps() : 0;
 }
 
 bool AppMenuHost::hasMapOfCountry(int countryCode) {
-    return app_.maps().registry && app_.maps().registry->findMapByCountry(uint16_t(countryCode)) != nullptr;
+    return ports_.maps.registry && ports_.maps.registry->findMapByCountry(uint16_t(countryCode)) != nullptr;
 }
 
 bool AppMenuHost::profileOption(std::string_view key) {
-    const platform::PlatformProfile* profile = app_.deviceProfile();
+    const platform::PlatformProfile* profile = ports_.program.deviceProfile();
     return profile != nullptr && profile->isTrue(key);
 }
 
 std::string AppMenuHost::configText(std::string_view dictionary, std::string_view key) {
-    const ConfigValue* entry = app_.platform().oemConfig.find(dictionary);
+    const ConfigValue* entry = ports_.platform.oemConfig.find(dictionary);
     const std::string* text = entry != nullptr && entry->isDict() ? entry->getString(key) : nullptr;
     return text != nullptr ? *text : std::string();
 }
 
 bool AppMenuHost::appearanceOption(const char* key) {
-    return app_.platform().appConfig && app_.platform().appConfig->isTrue("Default", key);
+    return ports_.platform.appConfig && ports_.platform.appConfig->isTrue("Default", key);
 }
 
 // The configuration offers traffic; no traffic service of its own exists
 // beside it, so the feature and the offer are the same.
 bool AppMenuHost::trafficFeature() {
-    return app_.online().trafficAvailable;
+    return ports_.online.trafficAvailable;
 }
 
 bool AppMenuHost::trafficOffered() {
-    return app_.online().trafficAvailable;
+    return ports_.online.trafficAvailable;
 }
 
 bool AppMenuHost::trafficOn() {
-    return app_.online().trafficEnabled;
+    return ports_.online.trafficEnabled;
 }
 
 // A web-service base address is configured and usable.
 bool AppMenuHost::onlineAvailable() {
-    return app_.online().content && app_.online().content->online();
+    return ports_.online.content && ports_.online.content->online();
 }
 
 bool AppMenuHost::trafficJobRunning() {
-    return app_.traffic().jobRunning();
+    return ports_.traffic.jobRunning();
 }
 
 void AppMenuHost::refreshTraffic(bool requestNow) {
-    app_.traffic().refresh(app_.online().trafficEnabled, requestNow);
+    ports_.traffic.refresh(ports_.online.trafficEnabled, requestNow);
 }
 
 // Nothing is left to avoid when the route already honours the traffic
 // shown, or when no traffic is shown and none is on its way.
 bool AppMenuHost::trafficDisplayBlocksAvoiding() {
-    if (!app_.navigation().routing) return true;
-    const TrafficControl& traffic = app_.navigation().routing->traffic();
-    const bool shown = app_.online().trafficEnabled && !traffic.trafficOnRoute().empty();
+    if (!ports_.navigation.routing) return true;
+    const TrafficControl& traffic = ports_.navigation.routing->traffic();
+    const bool shown = ports_.online.trafficEnabled && !traffic.trafficOnRoute().empty();
     const bool combined = traffic.trafficTable() != nullptr && traffic.honoured().traffic == traffic.trafficTable();
-    return (shown && combined) || (!shown && !app_.traffic().jobRunning());
+    return (shown && combined) || (!shown && !ports_.traffic.jobRunning());
 }
 
 void AppMenuHost::quit() {
-    app_.stackHost().leaveProgram();
+    ports_.stackHost.leaveProgram();
 }
 
 std::string AppMenuHost::editionName() {
-    return app_.info().editionName();
+    return ports_.info.editionName();
 }
 
 std::string AppMenuHost::menuTitle() {
     std::string title;
-    if (app_.toolkit().titleOverride(title) && !title.empty()) return title;
-    return app_.toolkit().customisationText(kMenuTitleEntry, title) ? title : std::string();
+    if (ports_.toolkit.titleOverride(title) && !title.empty()) return title;
+    return ports_.toolkit.customisationText(kMenuTitleEntry, title) ? title : std::string();
 }
 
 bool AppMenuHost::hasExternalPrograms() {
-    return !app_.stackHost().externalPrograms().empty();
+    return !ports_.stackHost.externalPrograms().empty();
 }
 
 // The recording starts from the map: the event is taken up once the
 // settings screens asking for it have closed.
 void AppMenuHost::setMacroRecording(bool on) {
-    app_.postAppEvent(on ? kEventMacroRecordStart : kEventMacroRecordEnd);
+    ports_.ui.postAppEvent(on ? kEventMacroRecordStart : kEventMacroRecordEnd);
 }
 
 void AppMenuHost::returnToMap() {
-    app_.stackHost().returnToMap();
+    ports_.stackHost.returnToMap();
 }
 
 void AppMenuHost::refreshMapScreen() {
-    app_.stackHost().refreshMapScreen();
+    ports_.stackHost.refreshMapScreen();
 }
 
 void AppMenuHost::showRestartMessage(const std::string& reason) {
-    korvel::showRestartMessage(app_, reason);
+    korvel::showRestartMessage({ports_.screens, ports_.platform, ports_.ui, ports_.program}, reason);
 }
 
 RouteMenuState AppMenuHost::routeState() {
     RouteMenuState state;
-    AppRouting* routing = app_.navigation().routing.get();
+    AppRouting* routing = ports_.navigation.routing.get();
     if (routing == nullptr) return state;
     RouteFinder& finder = routing->finder();
     state.active = !finder.isIdle();
@@ -268,40 +272,40 @@ RouteMenuState AppMenuHost::routeState() {
 }
 
 int AppMenuHost::itineraryState() {
-    return app_.navigation().itinerary ? app_.navigation().itinerary->itinerary().state() : -1;
+    return ports_.navigation.itinerary ? ports_.navigation.itinerary->itinerary().state() : -1;
 }
 
 std::string AppMenuHost::itineraryName() {
-    return app_.navigation().itinerary ? app_.navigation().itinerary->itinerary().name() : std::string();
+    return ports_.navigation.itinerary ? ports_.navigation.itinerary->itinerary().name() : std::string();
 }
 
 void AppMenuHost::onResumeItineraryAnswer(int result) {
-    if (result == ENKey_Yes && app_.navigation().itinerary) {
-        app_.navigation().itinerary->showWaypoints();
+    if (result == ENKey_Yes && ports_.navigation.itinerary) {
+        ports_.navigation.itinerary->showWaypoints();
     }
 }
 
 RouteFinder* AppMenuHost::routeFinder() {
-    return app_.navigation().routing ? &app_.navigation().routing->finder() : nullptr;
+    return ports_.navigation.routing ? &ports_.navigation.routing->finder() : nullptr;
 }
 
 TrafficControl* AppMenuHost::traffic() {
-    return app_.navigation().routing ? &app_.navigation().routing->traffic() : nullptr;
+    return ports_.navigation.routing ? &ports_.navigation.routing->traffic() : nullptr;
 }
 
 void AppMenuHost::cancelRoute() {
-    if (auto* map = dynamic_cast<MapDialog*>(app_.screens().mapScreen)) map->cancelRoute();
+    if (auto* map = dynamic_cast<MapDialog*>(ports_.screens.mapScreen)) map->cancelRoute();
 }
 
 // The itinerary stays saved: the navigate menu can take it up again.
 void AppMenuHost::stopItinerary() {
-    if (app_.navigation().itinerary) app_.navigation().itinerary->stop();
+    if (ports_.navigation.itinerary) ports_.navigation.itinerary->stop();
 }
 
 // The map centres on the junction at the segment's end; the start entry
 // (no segment) shows where the route begins.
 void AppMenuHost::showManeuver(const RouteSegment* segment) {
-    auto* map = dynamic_cast<MapDialog*>(app_.screens().mapScreen);
+    auto* map = dynamic_cast<MapDialog*>(ports_.screens.mapScreen);
     RouteFinder* finder = routeFinder();
     if (map == nullptr || finder == nullptr) return;
     PointBuffer points;
@@ -315,7 +319,7 @@ void AppMenuHost::showManeuver(const RouteSegment* segment) {
 }
 
 UIDialog* AppMenuHost::createTrafficDetails(const TrafficEvent& event) {
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (stack == nullptr) return nullptr;
     FeedTrafficEvent feed;
     feed.kind = event.kind;
@@ -325,35 +329,35 @@ UIDialog* AppMenuHost::createTrafficDetails(const TrafficEvent& event) {
     feed.description = event.description;
     feed.startTime = event.startTime;
     feed.endTime = event.endTime;
-    const PoiContext context{app_.poi(), app_.favourites(), *stack};
-    return PickedObjectOpener(context, app_.stores().favourites.get(), nullptr).trafficEventScreen(feed, 0);
+    const PoiContext context{ports_.poi, ports_.favourites, *stack};
+    return PickedObjectOpener(context, ports_.stores.favourites.get(), nullptr).trafficEventScreen(feed, 0);
 }
 
 void AppMenuHost::setHome(UIPoint position) {
-    if (app_.stores().favourites) app_.stores().favourites->setHome(position.x, position.y);
-    if (app_.stores().settings) app_.stores().settings->flushSettings();
-    app_.stackHost().refreshMapScreen();
+    if (ports_.stores.favourites) ports_.stores.favourites->setHome(position.x, position.y);
+    if (ports_.stores.settings) ports_.stores.settings->flushSettings();
+    ports_.stackHost.refreshMapScreen();
 }
 
 void AppMenuHost::uploadTrackLogs() {
-    app_.trackLogs().upload();
+    ports_.trackLogs.upload();
 }
 
 bool AppMenuHost::hasCommunityClient() {
-    return app_.stores().community != nullptr;
+    return ports_.stores.community != nullptr;
 }
 
 bool AppMenuHost::communityHasCredentials() {
-    return app_.stores().community != nullptr && app_.stores().community->account().hasCredentials();
+    return ports_.stores.community != nullptr && ports_.stores.community->account().hasCredentials();
 }
 
 bool AppMenuHost::hasSoundOutput() {
-    return app_.platform().voices != nullptr;
+    return ports_.platform.voices != nullptr;
 }
 
 std::vector<GpsPortChoice> AppMenuHost::gpsPorts() {
     std::vector<GpsPortChoice> ports;
-    const platform::PlatformProfile* profile = app_.deviceProfile();
+    const platform::PlatformProfile* profile = ports_.program.deviceProfile();
     if (profile == nullptr) return ports;
     const platform::GpsPortTable table = platform::GpsPortTable::scanDevice(*profile);
     for (const platform::GpsPortEntry& entry : table.entries()) {
@@ -367,7 +371,7 @@ std::vector<uint32_t> AppMenuHost::gpsBaudRates() {
     // The table runs from the fastest rate to its end marker; the list offers
     // them slowest first. 14400 baud has no terminal speed on Linux.
     std::vector<uint32_t> rates;
-    const uint32_t* table = app_.gpsBaudRates();
+    const uint32_t* table = ports_.program.gpsBaudRates();
     for (size_t i = 0; table != nullptr && table[i] != 0; ++i) {
         if (table[i] != 14400) rates.insert(rates.begin(), table[i]);
     }
@@ -375,32 +379,32 @@ std::vector<uint32_t> AppMenuHost::gpsBaudRates() {
 }
 
 bool AppMenuHost::gpsEnabled() {
-    return app_.gps().isEnabled();
+    return ports_.gps.isEnabled();
 }
 
 void AppMenuHost::setAdventureMode(bool on) {
-    app_.navigation().adventureMode = on;
+    ports_.navigation.adventureMode = on;
 }
 
 bool AppMenuHost::adventureMode() {
-    return app_.navigation().adventureMode;
+    return ports_.navigation.adventureMode;
 }
 
 void AppMenuHost::setTraffic(bool on, int32_t periodSeconds) {
-    app_.online().trafficEnabled = on;
-    app_.online().trafficInterval = periodSeconds;
+    ports_.online.trafficEnabled = on;
+    ports_.online.trafficInterval = periodSeconds;
 }
 
 void AppMenuHost::reopenGps(int32_t port, uint32_t baud) {
-    app_.openGpsPort(port, baud);
+    ports_.program.openGpsPort(port, baud);
 }
 
 void AppMenuHost::setGpsEnabled(bool on) {
-    app_.gps().setEnabled(on);
+    ports_.gps.setEnabled(on);
 }
 
 void AppMenuHost::resetSettings() {
-    SettingsStore* settings = app_.stores().settings.get();
+    SettingsStore* settings = ports_.stores.settings.get();
     // Pending changes are written first so that none lands over the
     // defaults when the program ends.
     if (settings == nullptr || !settings->flushSettings() || !settings->resetSettingsToDefaults()) {
@@ -411,15 +415,16 @@ void AppMenuHost::resetSettings() {
     settings->loadSettings();
     // The open screens hold the old values: the program ends after the
     // notice and starts again with the defaults.
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (stack == nullptr) return;
-    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-    stack->show(new OptionPane(*stack, 1, kSettingsResetText, [this](UIDialog*, int) { app_.destroyMainWindow(); },
-                               {app_.environment().identity().applicationName}));
+    std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
+    stack->show(new OptionPane(*stack, 1, kSettingsResetText,
+                               [this](UIDialog*, int) { ports_.program.destroyMainWindow(); },
+                               {ports_.environment.identity().applicationName}));
 }
 
 void AppMenuHost::resetStartupNotices(bool again) {
-    SettingsStore* settings = app_.stores().settings.get();
+    SettingsStore* settings = ports_.stores.settings.get();
     if (settings == nullptr) return;
     if (again) {
         for (const char* key : {kStartupWizardSetting, LegalInfoDialog::kSetting, PrivacyStatementDialog::kSetting,
@@ -434,7 +439,7 @@ void AppMenuHost::resetStartupNotices(bool again) {
 
 void AppMenuHost::suspendDevice() {
     std::string reason = "the device has no power manager";
-    if (app_.platform().power == nullptr || !app_.platform().power->suspendDevice(reason)) {
+    if (ports_.platform.power == nullptr || !ports_.platform.power->suspendDevice(reason)) {
         std::fprintf(stderr, "power off: %s\n", reason.c_str());
     }
 }
@@ -444,14 +449,14 @@ void AppMenuHost::suspendDevice() {
 // name: choosing one offers its product page.
 std::vector<VoiceChoice> AppMenuHost::voices() {
     std::vector<VoiceChoice> choices;
-    if (!app_.platform().voices) return choices;
+    if (!ports_.platform.voices) return choices;
     std::vector<VoiceProduct> products;
-    if (app_.stores().mainDb) products = VoiceProducts(*app_.stores().mainDb).all();
+    if (ports_.stores.mainDb) products = VoiceProducts(*ports_.stores.mainDb).all();
     const auto productOf = [&](const std::string& fileName) {
         return std::find_if(products.begin(), products.end(),
                             [&](const VoiceProduct& product) { return product.fileName == fileName; });
     };
-    for (const std::shared_ptr<VoiceEntry>& voice : app_.platform().voices->languages().scanVoices(false)) {
+    for (const std::shared_ptr<VoiceEntry>& voice : ports_.platform.voices->languages().scanVoices(false)) {
         VoiceChoice choice;
         choice.fileName = voice->fileName;
         choice.caption = voice->caption;
@@ -477,27 +482,27 @@ std::vector<VoiceChoice> AppMenuHost::voices() {
 }
 
 std::string AppMenuHost::currentVoice() {
-    const VoiceEntry* voice = app_.platform().voices ? app_.platform().voices->languages().currentVoice() : nullptr;
+    const VoiceEntry* voice = ports_.platform.voices ? ports_.platform.voices->languages().currentVoice() : nullptr;
     return voice != nullptr ? voice->fileName : std::string();
 }
 
 bool AppMenuHost::selectVoiceFile(const std::string& fileName) {
-    if (!app_.platform().voices) return false;
-    LanguageManager& languages = app_.platform().voices->languages();
+    if (!ports_.platform.voices) return false;
+    LanguageManager& languages = ports_.platform.voices->languages();
     const std::shared_ptr<VoiceEntry> voice = languages.voiceByFile(fileName);
     if (!voice || !voice->archive || voice->damaged != 0 || !languages.chooseVoice(fileName)) return false;
     // The next start speaks with it too.
-    if (app_.stores().settings) app_.stores().settings->setSetting("VoiceFile", fileName);
+    if (ports_.stores.settings) ports_.stores.settings->setSetting("VoiceFile", fileName);
     return true;
 }
 
 bool AppMenuHost::loadLanguageTables() {
-    return app_.platform().voices && app_.platform().voices->selectVoice(currentVoice());
+    return ports_.platform.voices && ports_.platform.voices->selectVoice(currentVoice());
 }
 
 void AppMenuHost::playVoiceSample(const std::string& fileName) {
-    if (!app_.platform().voices) return;
-    VoiceSystem& voices = *app_.platform().voices;
+    if (!ports_.platform.voices) return;
+    VoiceSystem& voices = *ports_.platform.voices;
     const std::shared_ptr<VoiceEntry> voice = voices.languages().voiceByFile(fileName);
     if (!voice || !voice->archive) return;
     SoundPlayer& player = voices.player();
@@ -509,32 +514,32 @@ void AppMenuHost::playVoiceSample(const std::string& fileName) {
 }
 
 void AppMenuHost::stopSound() {
-    if (app_.platform().voices) app_.platform().voices->player().stopAndClear();
+    if (ports_.platform.voices) ports_.platform.voices->player().stopAndClear();
 }
 
 // The device follows the new light mode, then the map screen's automatic
 // rule takes over or ends.
 void AppMenuHost::applyLightMode() {
-    if (app_.platform().power) app_.platform().power->applyLightMode();
-    if (auto* map = dynamic_cast<MapDialog*>(app_.screens().mapScreen); map != nullptr) map->applyLightMode();
+    if (ports_.platform.power) ports_.platform.power->applyLightMode();
+    if (auto* map = dynamic_cast<MapDialog*>(ports_.screens.mapScreen); map != nullptr) map->applyLightMode();
 }
 
 // The alert database is open, or can be made where the store keeps it.
 bool AppMenuHost::alertStoreReady() {
-    const AlertsDB* store = app_.stores().alerts.get();
+    const AlertsDB* store = ports_.stores.alerts.get();
     return store != nullptr && (store->dbOpen() || AlertsDB::createAlertsTable(store->mainPath()));
 }
 
 std::string AppMenuHost::speedcamsFolder() {
-    return app_.environment().speedCamFolder;
+    return ports_.environment.speedCamFolder;
 }
 
 // The KML and CSV files of the import folder and its subfolders.
 bool AppMenuHost::chooseAlertFile(std::function<void(const std::string&)> onChosen) {
-    DialogStack* stack = app_.dialogStack();
-    if (stack == nullptr || app_.environment().speedCamFolder.empty()) return false;
-    auto* chooser = new FileChooserDialog({app_.favourites(), *stack}, FileChooserDialog::kModeSettingsImport,
-                                          app_.environment().speedCamFolder, "*.kml,*.csv");
+    DialogStack* stack = ports_.screens.dialogStack.get();
+    if (stack == nullptr || ports_.environment.speedCamFolder.empty()) return false;
+    auto* chooser = new FileChooserDialog({ports_.favourites, *stack}, FileChooserDialog::kModeSettingsImport,
+                                          ports_.environment.speedCamFolder, "*.kml,*.csv");
     chooser->chosenCallback = [onChosen = std::move(onChosen)](UIDialog*, const std::string& path) { onChosen(path); };
     stack->show(chooser);
     return true;
@@ -543,11 +548,11 @@ bool AppMenuHost::chooseAlertFile(std::function<void(const std::string&)> onChos
 void AppMenuHost::importAlertFile(const std::string& path) {
     AlertImportProgress request;
     request.path = path;
-    startAlertImport(app_, std::move(request));
+    ports_.mapScreen.startAlertImport(std::move(request));
 }
 
 MapDialog* AppMenuHost::mapScreen() const {
-    return dynamic_cast<MapDialog*>(app_.screens().mapScreen);
+    return dynamic_cast<MapDialog*>(ports_.screens.mapScreen);
 }
 
 UIPoint AppMenuHost::mapCentre() {
@@ -558,27 +563,27 @@ UIPoint AppMenuHost::mapCentre() {
 
 void AppMenuHost::saveFavouriteAt(UIPoint position) {
     MapDialog* map = mapScreen();
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (map == nullptr || stack == nullptr) return;
     auto* record = new FavouriteRecord(kFavouriteOrdinary);
     record->name = map->placeName({position.x, position.y});
     record->x = position.x;
     record->y = position.y;
-    stack->show(new FavouriteEditorDialog({app_.favourites(), *stack}, record, true));
+    stack->show(new FavouriteEditorDialog({ports_.favourites, *stack}, record, true));
 }
 
 void AppMenuHost::navigateHome() {
-    DialogStack* stack = app_.dialogStack();
-    AppRouting* routing = app_.navigation().routing.get();
+    DialogStack* stack = ports_.screens.dialogStack.get();
+    AppRouting* routing = ports_.navigation.routing.get();
     if (stack == nullptr) return;
     const std::string homeName = getString(kHomeText, kMenuTexts);
     if (routing != nullptr && !routing->isIdle() && routing->finder().destination().name == homeName) {
-        if (stack->top() != app_.screens().mapScreen) app_.stackHost().returnToMap();
+        if (stack->top() != ports_.screens.mapScreen) ports_.stackHost.returnToMap();
         return;
     }
     const int32_t x = getSettingInt("HomeX"), y = getSettingInt("HomeY");
     if (x == 0 && y == 0) {
-        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+        std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
         // Yes opens the location menu; the place chosen there becomes Home
         // in the screen that asked, which then routes there.
         stack->show(new OptionPane(*stack, kYesNo, kDefineHomeText, [this, stack](UIDialog*, int answer) {
@@ -590,31 +595,31 @@ void AppMenuHost::navigateHome() {
 }
 
 uint32_t AppMenuHost::macroState() {
-    return app_.demoControl().flags();
+    return ports_.demoControl.flags();
 }
 
 bool AppMenuHost::unattendedDemo() {
-    return (app_.demoControl().flags() & AppDemoControl::kDemoInStore) != 0;
+    return (ports_.demoControl.flags() & AppDemoControl::kDemoInStore) != 0;
 }
 
 bool AppMenuHost::canSetBacklight() {
-    return app_.platform().power != nullptr && app_.platform().power->hasBacklight();
+    return ports_.platform.power != nullptr && ports_.platform.power->hasBacklight();
 }
 
 int AppMenuHost::deviceClass() {
-    const platform::PlatformProfile* profile = app_.deviceProfile();
+    const platform::PlatformProfile* profile = ports_.program.deviceProfile();
     return profile != nullptr ? profile->modelCode() : 0;
 }
 
 void AppMenuHost::reloadKeyboardMode() {
-    if (DialogStack* stack = app_.dialogStack(); stack != nullptr) stack->keyboard().loadMode();
+    if (DialogStack* stack = ports_.screens.dialogStack.get(); stack != nullptr) stack->keyboard().loadMode();
 }
 
 // Distances and speeds in the new units: the heads-up fields, the signs
 // and the scale bar.
 void AppMenuHost::refreshGuidance() {
     MapDialog* map = mapScreen();
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (map == nullptr || stack == nullptr) return;
     map->updateGuidanceInfo(map->guidanceCopy(), false, true);
     map->layout(map->bounds(), stack->canvas());
@@ -631,8 +636,8 @@ void AppMenuHost::applyRouteSettings() {
 }
 
 void AppMenuHost::loadCurrentCountryAlerts() {
-    if (app_.stores().alerts && app_.maps().registry)
-        app_.stores().alerts->loadCountry(app_.maps().registry->currentCountry);
+    if (ports_.stores.alerts && ports_.maps.registry)
+        ports_.stores.alerts->loadCountry(ports_.maps.registry->currentCountry);
 }
 
 void AppMenuHost::formatClock() {
@@ -643,13 +648,13 @@ void AppMenuHost::formatClock() {
 // the device's screensaver program, now chosen); off stops it and a blank
 // display comes back.
 void AppMenuHost::setScreensaver(bool on) {
-    app_.screensaver().choose(on);
+    ports_.screensaver.choose(on);
 }
 
 // A voice of no known product (one the store did not install) opens the
 // store's list of voices instead.
 void AppMenuHost::openStoreProduct(uint32_t productId) {
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (stack == nullptr) return;
     if (productId == 0) {
         showDialog(*stack, createScreen(kNetVoiceListDialog, 0));
@@ -657,7 +662,7 @@ void AppMenuHost::openStoreProduct(uint32_t productId) {
     }
     StoreProduct product;
     product.id = productId;
-    showDialog(*stack, new StoreProductDialog({app_.store(), *stack}, app_.online().content.get(), product));
+    showDialog(*stack, new StoreProductDialog({ports_.store, *stack}, ports_.online.content.get(), product));
 }
 
 }  // namespace korvel

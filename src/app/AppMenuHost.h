@@ -1,4 +1,4 @@
-// What the menus and the settings pages ask of the application, and the
+// What the menus and the settings pages ask of the program, and the
 // factory of the screens the toolkit's global commands and the menus open.
 // One object answers every menu area; each screen sees only the area hosts
 // it is built with.
@@ -17,8 +17,60 @@
 
 namespace korvel {
 
-class Application;
+class AppDemoControl;
+class AppEnvironment;
+class AppGps;
+class AppMapScreen;
+class AppPlatform;
+class AppScreensaver;
+class AppToolkitEnvironment;
+class AppTrackLogs;
+class AppTrafficRefresh;
+class AppUiThread;
+class CommunityHost;
+class FavouritesHost;
+class InfoHost;
 class MapDialog;
+class PoiHost;
+class SearchHost;
+class StackHost;
+class StoreHost;
+struct MapsWing;
+struct NavigationWing;
+struct OnlineWing;
+struct PlatformWing;
+struct ScreensWing;
+struct StoresWing;
+
+// What the menus are answered with: the wings and the data folders, the
+// user-interface thread and the platform (device profile, GPS ports, the
+// end of the program), and the owners and hosts whose screens and actions
+// the menus reach.
+struct MenuHostPorts {
+    MapsWing& maps;
+    NavigationWing& navigation;
+    StoresWing& stores;
+    ScreensWing& screens;
+    PlatformWing& platform;
+    OnlineWing& online;
+    const AppEnvironment& environment;
+    AppUiThread& ui;
+    AppPlatform& program;
+    AppToolkitEnvironment& toolkit;
+    StackHost& stackHost;
+    InfoHost& info;
+    StoreHost& store;
+    SearchHost& search;
+    CommunityHost& community;
+    FavouritesHost& favourites;
+    PoiHost& poi;
+    AppMapScreen& mapScreen;
+    AppGps& gps;
+    AppScreensaver& screensaver;
+    const AppDemoControl& demoControl;
+    AppTrafficRefresh& traffic;
+    AppTrackLogs& trackLogs;
+};
 
 class AppMenuHost : public MenuHost,
                     public RouteMenuHost,
@@ -29,7 +81,7 @@ class AppMenuHost : public MenuHost,
                     public DeviceSettingsHost,
                     public VoiceMenuHost {
 public:
-    explicit AppMenuHost(Application& app);
+    explicit AppMenuHost(const MenuHostPorts& ports);
 
     UIDialog* createScreen(int dialogId, int mode) override;
     MapTemplatesHost& mapTemplates() override { return mapTemplates_; }
@@ -120,7 +172,7 @@ public:
 private:
     MapDialog* mapScreen() const;
 
-    Application& app_;
+    MenuHostPorts ports_;
     AppMapListHost mapList_;
     AppMapTemplatesHost mapTemplates_;
 };

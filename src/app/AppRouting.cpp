@@ -1,14 +1,15 @@
 #include "app/AppRouting.h"
 
-#include "app/AppItinerary.h"
 #include "app/AppSettings.h"
 #include "app/AppToolkitEnvironment.h"
-#include "app/Application.h"
+#include "app/AppWings.h"
 #include "core/text/LanguageTable.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
+#include "navigation/itinerary/Itinerary.h"
 #include "navigation/routing/NearestRoad.h"
 #include "navigation/session/NavigationSession.h"
+#include "screens/map/MapPicker.h"
 #include "storage/SettingsStore.h"
 #include "ui/panes/OptionPane.h"
 
@@ -43,15 +44,16 @@ RouteOptions readRouteOptions(SettingsStore& settings) {
     return options;
 }
 
-AppRouting::AppRouting(Application& app) : app_(app), roads_(*app.maps().registry), events_(app.mainWindow) {
-    monitor_ = std::make_unique<RouteMonitor>(*this, voice(), app.platform().oemConfig.find("RouteMonitor"));
-    finder_ = std::make_unique<RouteFinder>(*app.maps().registry, *this);
+AppRouting::AppRouting(RoutingPorts ports)
+    : ports_(std::move(ports)), roads_(*ports_.maps.registry), events_(ports_.mainWindow) {
+    monitor_ = std::make_unique<RouteMonitor>(*this, voice(), ports_.platform.oemConfig.find("RouteMonitor"));
+    finder_ = std::make_unique<RouteFinder>(*ports_.maps.registry, *this);
     follower_ = std::make_unique<RouteFollower>(*finder_, *monitor_);
     traffic_ = std::make_unique<TrafficControl>(finder_->trafficRouting());
     finder_->addListener(&answers_);
     finder_->setProgressListener(this);
     followed_ = std::make_unique<GuidedRoute>(*finder_, *monitor_);
-    motion_ = std::make_unique<MotionModel>(roads_, *app.navigation().gpsFix, false, &events_, followed_.get());
+    motion_ = std::make_unique<MotionModel>(roads_, *ports_.navigation.gpsFix, false, &events_, followed_.get());
 }
 
 AppRouting::~AppRouting() {
@@ -64,14 +66,14 @@ AppRouting::~AppRouting() {
 }
 
 VoiceInstructions& AppRouting::voice() {
-    VoiceInstructions& speaker = app_.platform().voices && app_.platform().voices->languages().currentVoice() != nullptr
-                                     ? static_cast<VoiceInstructions&>(app_.platform().voices->languages())
+    VoiceInstructions& speaker = ports_.platform.voices && ports_.platform.voices->languages().currentVoice() != nullptr
+                                     ? static_cast<VoiceInstructions&>(ports_.platform.voices->languages())
                                      : silentVoice_;
-    if (!app_.bootServices().spokenSentence) {
+    if (!ports_.spokenSentence) {
         return speaker;
     }
     sentenceVoice_ = std::make_unique<TextVoice>([this](const std::string& sentence) {
-        app_.bootServices().spokenSentence(app_, monitor_ ? monitor_->distanceFromStart() : 0, sentence);
+        ports_.spokenSentence(monitor_ ? monitor_->distanceFromStart() : 0, sentence);
     });
     loggedVoice_ = std::make_unique<VoiceTee>(*sentenceVoice_, speaker);
     return *loggedVoice_;
@@ -80,35 +82,35 @@ VoiceInstructions& AppRouting::voice() {
 // Settings -------------------------------------------------------------------
 
 RouteOptions AppRouting::routeOptions() const {
-    return app_.stores().settings ? readRouteOptions(*app_.stores().settings) : RouteOptions{};
+    return ports_.stores.settings ? readRouteOptions(*ports_.stores.settings) : RouteOptions{};
 }
 
 bool AppRouting::promptUnsafeRoads() const {
-    return settingText(app_, "PromptUnsafeRoads") == "true";
+    return settingText(ports_.stores, "PromptUnsafeRoads") == "true";
 }
 
 // The display settings as the screens read them.
 bool AppRouting::metricUnits() const {
-    return app_.toolkit().distanceUnits() == "kph";
+    return ports_.toolkit.distanceUnits() == "kph";
 }
 
 int32_t AppRouting::language() const {
-    return app_.toolkit().language();
+    return ports_.toolkit.language();
 }
 
 bool AppRouting::twelveHourClock() const {
-    return app_.toolkit().twelveHourClock();
+    return ports_.toolkit.twelveHourClock();
 }
 
 void AppRouting::storeDestination(MapPoint destination) {
-    storeSetting(app_, "DestinationX", std::to_string(destination.x));
-    storeSetting(app_, "DestinationY", std::to_string(destination.y));
+    storeSetting(ports_.stores, "DestinationX", std::to_string(destination.x));
+    storeSetting(ports_.stores, "DestinationY", std::to_string(destination.y));
 }
 
 // Positions ------------------------------------------------------------------
 
 PositionSample AppRouting::fix() const {
-    return app_.navigation().gpsFix ? app_.navigation().gpsFix->sample() : PositionSample{};
+    return ports_.navigation.gpsFix ? ports_.navigation.gpsFix->sample() : PositionSample{};
 }
 
 void AppRouting::onGuidance(const std::shared_ptr<const GuidanceSnapshot>& snapshot) {
@@ -129,7 +131,7 @@ void AppRouting::onGuidance(const std::shared_ptr<const GuidanceSnapshot>& snaps
         routeMap_ = snapshot->routeMap;
     }
     publishViewState();
-    if (app_.navigation().itinerary != nullptr) app_.navigation().itinerary->onFinderStep();
+    if (itinerary_ != nullptr) itinerary_->onFinderStep();
 }
 
 MatchRecord AppRouting::vehicle() const {
@@ -167,7 +169,7 @@ RoadPick AppRouting::roadWithin(MapPoint position, uint32_t metres) const {
     if (position.x == kUnsetCoordinate || position.y == kUnsetCoordinate) {
         return {};
     }
-    return findNearestRoad(*app_.maps().registry, position, metres);
+    return findNearestRoad(*ports_.maps.registry, position, metres);
 }
 
 MapPoint AppRouting::mapViewCentre() const {
@@ -180,12 +182,12 @@ bool AppRouting::routeEndsAtWaypoint() const {
 }
 
 bool AppRouting::holdItinerary() {
-    return app_.navigation().itinerary != nullptr && app_.navigation().itinerary->hold();
+    return itinerary_ != nullptr && itinerary_->hold();
 }
 
 void AppRouting::navigateItinerary() {
-    if (app_.navigation().itinerary != nullptr) {
-        app_.navigation().itinerary->navigate();
+    if (itinerary_ != nullptr) {
+        itinerary_->navigate();
     }
 }
 
@@ -243,11 +245,11 @@ MapPoint AppRouting::lastRoutePosition() const {
 }
 
 void AppRouting::navigateTo(MapPoint target, const std::string& name) {
-    if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
+    if (DialogStack* stack = ports_.screens.dialogStack.get(); stack != nullptr) {
         stack->closeToRoot();
     }
     finder_->clearRoute(true, true);
-    if (app_.navigation().adventureMode) {
+    if (ports_.navigation.adventureMode) {
         finder_->setDestination(target);
         return;
     }
@@ -299,8 +301,8 @@ void AppRouting::onRouteResult(bool ok, uint32_t messageId) {
         show(RouteChange::Failed);
         // A leg of the driven itinerary that cannot be routed is skipped;
         // the itinerary asks whether to go on with the next waypoint.
-        if (itineraryNavigated() && app_.navigation().itinerary != nullptr) {
-            app_.navigation().itinerary->itinerary().skipWaypoint(messageId);
+        if (itineraryNavigated() && itinerary_ != nullptr) {
+            itinerary_->skipWaypoint(messageId);
         } else {
             showMessage(messageId);
         }
@@ -321,8 +323,8 @@ void AppRouting::show(RouteChange change) {
 RouteMarks AppRouting::routeMarks() const {
     RouteMarks marks{finder_->origin().place(), finder_->destination().place(), {}};
     ItineraryFlags driven;
-    if (app_.navigation().itinerary != nullptr) {
-        app_.navigation().itinerary->drivenFlags(driven);
+    if (itinerary_ != nullptr) {
+        itinerary_->drivenFlags(driven);
     }
     for (const auto& [name, place] : driven.waypoints) {
         marks.waypoints.push_back(place);
@@ -374,7 +376,7 @@ void AppRouting::setMapFollow(bool follow) {
 }
 
 void AppRouting::showMessage(uint32_t messageId) {
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (stack == nullptr) return;
     const std::string cause = failureCause(messageId);
     if (cause.empty()) {
@@ -394,7 +396,7 @@ std::string AppRouting::failureCause(uint32_t messageId) const {
     }
     const bool noRoad = messageId == RouteMessage::NoOrigin || messageId == RouteMessage::NoDestination;
     const std::vector<std::string> refused =
-        noRoad && app_.maps().registry ? app_.maps().registry->refusedMaps() : std::vector<std::string>();
+        noRoad && ports_.maps.registry ? ports_.maps.registry->refusedMaps() : std::vector<std::string>();
     if (refused.empty()) {
         return {};
     }
@@ -419,39 +421,39 @@ RouteSearchProgress AppRouting::searchProgress() const {
 // Sound ----------------------------------------------------------------------
 
 bool AppRouting::soundPlaying() const {
-    return app_.platform().voices && app_.platform().voices->player().isPlaying();
+    return ports_.platform.voices && ports_.platform.voices->player().isPlaying();
 }
 
 void AppRouting::stopSound() {
-    if (app_.platform().voices) {
-        app_.platform().voices->player().stopAndClear();
+    if (ports_.platform.voices) {
+        ports_.platform.voices->player().stopAndClear();
     }
 }
 
 bool AppRouting::ready() const {
-    return app_.platform().voices && app_.platform().voices->languages().currentVoice() != nullptr &&
-           !app_.platform().voices->player().isPlaying();
+    return ports_.platform.voices && ports_.platform.voices->languages().currentVoice() != nullptr &&
+           !ports_.platform.voices->player().isPlaying();
 }
 
 bool AppRouting::textToSpeech() const {
-    return app_.platform().voices && app_.platform().voices->languages().textToSpeech();
+    return ports_.platform.voices && ports_.platform.voices->languages().textToSpeech();
 }
 
 void AppRouting::queuePrompt(const std::string& name) {
-    if (app_.bootServices().playedPrompt) {
-        app_.bootServices().playedPrompt(app_, name);
+    if (ports_.playedPrompt) {
+        ports_.playedPrompt(name);
     }
-    if (app_.platform().voices) {
-        app_.platform().voices->languages().queuePrompt(name);
+    if (ports_.platform.voices) {
+        ports_.platform.voices->languages().queuePrompt(name);
     }
 }
 
 void AppRouting::queueSpeech(const std::string& text) {
-    if (app_.bootServices().playedPrompt) {
-        app_.bootServices().playedPrompt(app_, text);
+    if (ports_.playedPrompt) {
+        ports_.playedPrompt(text);
     }
-    if (app_.platform().voices) {
-        app_.platform().voices->languages().queueSpeechText(text);
+    if (ports_.platform.voices) {
+        ports_.platform.voices->languages().queueSpeechText(text);
     }
 }
 
@@ -465,8 +467,8 @@ void AppRouting::countryChanged(const MapEntry* current) {
 }
 
 void AppRouting::playQueued() {
-    if (app_.platform().voices) {
-        app_.platform().voices->player().startAtSpeakerVolume();
+    if (ports_.platform.voices) {
+        ports_.platform.voices->player().startAtSpeakerVolume();
     }
 }
 

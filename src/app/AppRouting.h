@@ -9,6 +9,7 @@
 #pragma once
 
 #include "app/RouteDisplay.h"
+#include "app/RoutedItinerary.h"
 #include "core/events/AppEvents.h"
 #include "navigation/guidance/GuidanceHost.h"
 #include "navigation/guidance/RouteMonitor.h"
@@ -23,13 +24,42 @@
 #include "navigation/traffic/TrafficControl.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace korvel {
 
-class Application;
+class AppToolkitEnvironment;
 class SettingsStore;
+struct MapsWing;
+struct NavigationWing;
+struct PlatformWing;
+struct ScreensWing;
+struct StoresWing;
+
+namespace platform {
+class MessageSink;
+}
+
+// What routing is built with: the open maps, the published fix and the
+// adventure mode, the voices and the configuration, the settings, the
+// dialog stack its messages show on, the toolkit's units, language and
+// clock, and the window its country changes are posted to. Whoever listens
+// hears each sentence guidance says (with the metres driven since the
+// route's start) and each prompt or text queued on the voice; unset, nobody does.
+struct RoutingPorts {
+    const MapsWing& maps;
+    const NavigationWing& navigation;
+    const PlatformWing& platform;
+    StoresWing& stores;
+    const ScreensWing& screens;
+    AppToolkitEnvironment& toolkit;
+    platform::MessageSink* mainWindow;
+    std::function<void(int metres, const std::string& sentence)> spokenSentence;
+    std::function<void(const std::string& prompt)> playedPrompt;
+};
 
 // The route options the settings choose ("AdventureMode", else
 // "RoutingMode"; "AvoidTolls", "BlockUnsafeRoads").
@@ -38,7 +68,7 @@ RouteOptions readRouteOptions(SettingsStore& settings);
 class AppRouting : public RouteFinderHost, public RouteProgressListener, public GuidanceHost, public GuidanceListener {
 public:
     // Needs the map registry and the published fix.
-    explicit AppRouting(Application& app);
+    explicit AppRouting(RoutingPorts ports);
     ~AppRouting() override;
 
     RouteFinder& finder() { return *finder_; }
@@ -50,6 +80,9 @@ public:
     // Where routing shows what became of the route; none until the program
     // hands it one, and then it lives as long as routing.
     void setDisplay(std::unique_ptr<RouteDisplay> display) { display_ = std::move(display); }
+    // The itinerary driven with the route finder, or none; it withdraws
+    // before it goes.
+    void setItinerary(RoutedItinerary* itinerary) { itinerary_ = itinerary; }
 
     // What the map view's drawing thread reads of routing: published by
     // the user-interface thread after every step, so the drawing never
@@ -193,7 +226,8 @@ private:
     VoiceInstructions& voice();
     RoadPick roadWithin(MapPoint position, uint32_t metres) const;
 
-    Application& app_;
+    RoutingPorts ports_;
+    RoutedItinerary* itinerary_ = nullptr;
     // Declared before the parts that tell it what became of the route, so
     // it outlives them.
     std::unique_ptr<RouteDisplay> display_;

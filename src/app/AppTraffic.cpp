@@ -3,18 +3,19 @@
 #include "app/AppTraffic.h"
 
 #include "app/AppRouting.h"
-#include "app/Application.h"
+#include "app/AppWings.h"
 #include "app/RouteFinderTraffic.h"
+#include "core/config/AppEnvironment.h"
 
 namespace korvel {
 
 namespace {
 
-RouteFinderTraffic* finderTraffic(Application& app, std::unique_ptr<RouteFinderTraffic>& made) {
-    if (!app.navigation().routing) {
+RouteFinderTraffic* finderTraffic(const NavigationWing& navigation, std::unique_ptr<RouteFinderTraffic>& made) {
+    if (!navigation.routing) {
         return nullptr;
     }
-    made = std::make_unique<RouteFinderTraffic>(app.navigation().routing->traffic());
+    made = std::make_unique<RouteFinderTraffic>(navigation.routing->traffic());
     return made.get();
 }
 
@@ -22,33 +23,33 @@ RouteFinderTraffic* finderTraffic(Application& app, std::unique_ptr<RouteFinderT
 
 std::vector<FeedTrafficEvent> AppTrafficEvents::trafficEvents() const {
     std::unique_ptr<RouteFinderTraffic> traffic;
-    return finderTraffic(app_, traffic) != nullptr ? traffic->trafficEvents() : std::vector<FeedTrafficEvent>{};
+    return finderTraffic(navigation_, traffic) != nullptr ? traffic->trafficEvents() : std::vector<FeedTrafficEvent>{};
 }
 
 void AppTrafficEvents::addTrafficEvent(const FeedTrafficEvent& event) {
     std::unique_ptr<RouteFinderTraffic> traffic;
-    if (finderTraffic(app_, traffic) != nullptr) {
+    if (finderTraffic(navigation_, traffic) != nullptr) {
         traffic->addTrafficEvent(event);
     }
 }
 
 void AppTrafficEvents::clearTraffic() {
     std::unique_ptr<RouteFinderTraffic> traffic;
-    if (finderTraffic(app_, traffic) != nullptr) {
+    if (finderTraffic(navigation_, traffic) != nullptr) {
         traffic->clearTraffic();
     }
 }
 
 void AppTrafficEvents::requestTrafficCheck() {
     std::unique_ptr<RouteFinderTraffic> traffic;
-    if (finderTraffic(app_, traffic) != nullptr) {
+    if (finderTraffic(navigation_, traffic) != nullptr) {
         traffic->requestTrafficCheck();
     }
 }
 
 std::vector<OverlayItem> AppOverlaySource::favouritesInBox(const MapRect& box, int32_t zoomLevel) {
     std::vector<OverlayItem> items;
-    FavouritesDB* store = app_.stores().favourites.get();
+    FavouritesDB* store = stores_.favourites.get();
     if (store == nullptr) {
         return items;
     }
@@ -72,7 +73,7 @@ std::vector<OverlayItem> AppOverlaySource::favouritesInBox(const MapRect& box, i
 
 std::vector<MapPoint> AppOverlaySource::speedCameras() {
     std::vector<MapPoint> cameras;
-    if (const AlertsDB* store = app_.stores().alerts.get(); store != nullptr) {
+    if (const AlertsDB* store = stores_.alerts.get(); store != nullptr) {
         for (const AlertPoint& alert : store->loadedAlerts()) {
             cameras.push_back({alert.x, alert.y});
         }
@@ -81,7 +82,7 @@ std::vector<MapPoint> AppOverlaySource::speedCameras() {
 }
 
 std::string AppOverlaySource::dataFolder() const {
-    return app_.environment().dataFolder;
+    return environment_.dataFolder;
 }
 
 }  // namespace korvel

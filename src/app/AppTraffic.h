@@ -8,14 +8,17 @@
 
 namespace korvel {
 
-class Application;
+class AppEnvironment;
+struct NavigationWing;
+struct StoresWing;
 
 // The favourites store is made before the route finder and outlives it:
 // until there is a route finder (and after it is gone) there are no events
 // and the feed's events are dropped.
 class AppTrafficEvents : public TrafficEventTable {
 public:
-    explicit AppTrafficEvents(Application& app) : app_(app) {}
+    // The route finder is the navigation wing's routing.
+    explicit AppTrafficEvents(const NavigationWing& navigation) : navigation_(navigation) {}
 
     std::vector<FeedTrafficEvent> trafficEvents() const override;
     void addTrafficEvent(const FeedTrafficEvent& event) override;
@@ -23,7 +26,7 @@ public:
     void requestTrafficCheck() override;
 
 private:
-    Application& app_;
+    const NavigationWing& navigation_;
 };
 
 // The favourites in the frame, each shown while its category's range of
@@ -33,14 +36,18 @@ private:
 // cameras of the alert store's current country.
 class AppOverlaySource : public OverlaySource {
 public:
-    explicit AppOverlaySource(Application& app) : app_(app) {}
+    // The favourites and alert stores are the stores wing's; the icons are
+    // read from the environment's data folder.
+    AppOverlaySource(const StoresWing& stores, const AppEnvironment& environment)
+        : stores_(stores), environment_(environment) {}
 
     std::vector<OverlayItem> favouritesInBox(const MapRect& box, int32_t zoomLevel) override;
     std::vector<MapPoint> speedCameras() override;
     std::string dataFolder() const override;
 
 private:
-    Application& app_;
+    const StoresWing& stores_;
+    const AppEnvironment& environment_;
 };
 
 }  // namespace korvel

@@ -1,6 +1,7 @@
 #include "app/AppVolumeHost.h"
 
-#include "app/Application.h"
+#include "app/AppWings.h"
+#include "app/BootServices.h"
 #include "storage/SettingsStore.h"
 
 namespace korvel {
@@ -10,7 +11,7 @@ constexpr int kNoRegistry = 1;
 }
 
 bool AppVolumeHost::hasSoundPlayer() {
-    return app_.platform().voices != nullptr;
+    return platform_.voices != nullptr;
 }
 
 int AppVolumeHost::speakerLevel() {
@@ -18,11 +19,11 @@ int AppVolumeHost::speakerLevel() {
 }
 
 bool AppVolumeHost::mediaPlayerAvailable() {
-    return app_.platform().audioExtension != nullptr && app_.platform().audioExtension->isAvailable();
+    return platform_.audioExtension != nullptr && platform_.audioExtension->isAvailable();
 }
 
 int AppVolumeHost::writeRegistryNumber(const std::string& key, const std::string& name, uint32_t value) {
-    const auto& write = app_.bootServices().writeRegistryNumber;
+    const auto& write = boot_.writeRegistryNumber;
     return write ? write(key, name, value) : kNoRegistry;
 }
 

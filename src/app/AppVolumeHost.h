@@ -7,11 +7,14 @@
 
 namespace korvel {
 
-class Application;
+struct BootServices;
+struct PlatformWing;
 
 class AppVolumeHost : public VolumeControlHost {
 public:
-    explicit AppVolumeHost(Application& app) : app_(app) {}
+    // The sound player and the audio extension are the platform wing's; the
+    // registry is written through the program's boot services.
+    AppVolumeHost(const PlatformWing& platform, const BootServices& boot) : platform_(platform), boot_(boot) {}
 
     bool hasSoundPlayer() override;
     int speakerLevel() override;
@@ -19,7 +22,8 @@ public:
     int writeRegistryNumber(const std::string& key, const std::string& name, uint32_t value) override;
 
 private:
-    Application& app_;
+    const PlatformWing& platform_;
+    const BootServices& boot_;
 };
 
 }  // namespace korvel

@@ -111,6 +111,23 @@ AppDialogQueue& Application::dialogQueue() {
     return owners_->dialogQueue;
 }
 
+AppMapScreen& Application::mapScreen() {
+    return owners_->mapScreen;
+}
+
+RoutingPorts Application::routingPorts() {
+    RoutingPorts ports{maps_, navigation_, platform_, stores_, screens_, owners_->toolkit, mainWindow, {}, {}};
+    if (bootServices_.spokenSentence) {
+        ports.spokenSentence = [this](int metres, const std::string& sentence) {
+            bootServices_.spokenSentence(*this, metres, sentence);
+        };
+    }
+    if (bootServices_.playedPrompt) {
+        ports.playedPrompt = [this](const std::string& prompt) { bootServices_.playedPrompt(*this, prompt); };
+    }
+    return ports;
+}
+
 AppToolkitEnvironment& Application::toolkit() {
     return owners_->toolkit;
 }

@@ -26,6 +26,7 @@ class AppEventHandler;
 class AppGps;
 class AppLaunchRequests;
 class AppLocationMessages;
+class AppMapScreen;
 class AppMenuHost;
 class AppPowerEvents;
 class AppScreensaver;
@@ -35,6 +36,7 @@ class AppStoreOffer;
 class AppToolkitEnvironment;
 class AppTrackLogs;
 class AppTrafficRefresh;
+struct RoutingPorts;
 class CommunityHost;
 class FavouritesHost;
 class InfoHost;
@@ -67,6 +69,11 @@ public:
     AppEventHandler& events();
     AppCountryChange& countryChange();
     AppDialogQueue& dialogQueue();
+    // Builds the map screen and drives it.
+    AppMapScreen& mapScreen();
+    // What routing is built with: the wings, the toolkit, the main window,
+    // and the boot services that hear what guidance says and plays.
+    RoutingPorts routingPorts();
 
     // The answers to the toolkit and the screens. installHosts makes the
     // toolkit environment the process's (toolkitEnvironment()); the other

@@ -14,6 +14,7 @@
 #include "app/AppInfoHost.h"
 #include "app/AppLaunchRequests.h"
 #include "app/AppLocationMessages.h"
+#include "app/AppMapScreen.h"
 #include "app/AppMenuHost.h"
 #include "app/AppPowerEvents.h"
 #include "app/AppScreensaver.h"
@@ -35,12 +36,17 @@ struct Application::Owners {
         : toolkit({app.platform(), startUp, app, app.environment(), app.stores()}),
           stackHost({app.screens(), app.navigation(), app.platform(), app.environment(), screensaver, demoControl,
                      menuHost, events, app, app}),
-          menuHost(app),
+          menuHost({app.maps(),     app.navigation(),  app.stores(), app.screens(), app.platform(),
+                    app.online(),   app.environment(), app,          app,           toolkit,
+                    stackHost,      infoHost,          storeHost,    searchHost,    communityHost,
+                    favouritesHost, favouritesHost,    mapScreen,    gps,           screensaver,
+                    demoControl,    traffic,           trackLogs}),
           searchHost({app.maps(), app.navigation(), app.stores(), app.screens(), app.environment(), app,
                       restartMessagePorts(app), stackHost, favouritesHost}),
           storeHost(app.environment(), restartMessagePorts(app), menuHost),
           infoHost({app.stores(), app.platform(), app.environment(), toolkit, startUp, app, app}),
-          favouritesHost(app),
+          favouritesHost({app.stores(), app.maps(), app.screens(), app.navigation(), app.platform(), app.online(),
+                          app.environment(), app, toolkit, communityHost, menuHost}),
           communityHost(
               {app.stores(), app.maps(), app.screens(), app.platform(), searchHost, favouritesHost, menuHost}),
           screensaver({app.stores(), app.navigation(), gps, infoHost, app, app, app.running}),
@@ -57,7 +63,10 @@ struct Application::Owners {
           storeOffer({app.online(), app.environment(), app, app.screens(), app, dialogQueue, storeHost, app.running}),
           traffic(app.online(), app.screens(), app.stores(), app.navigation()),
           trackLogs(app.navigation(), app.screens(), app.environment(), app, app),
-          dataReset({app.screens(), app.stores(), app.environment(), app, app}) {}
+          dataReset({app.screens(), app.stores(), app.environment(), app, app}),
+          mapScreen({app.screens(), app.maps(), app.navigation(), app.stores(), app.platform(), app.online(),
+                     app.environment(), app.bootServices(), app, app, toolkit, menuHost, favouritesHost, favouritesHost,
+                     app.running}) {}
 
     AppToolkitEnvironment toolkit;
     AppStackHost stackHost;
@@ -82,6 +91,7 @@ struct Application::Owners {
     AppTrafficRefresh traffic;
     AppTrackLogs trackLogs;
     AppDataReset dataReset;
+    AppMapScreen mapScreen;
 };
 
 }  // namespace korvel

@@ -492,16 +492,18 @@ void BootSequence::routeFinder() {
         skipped(35, "route finder");
         return;
     }
-    app_.navigation().routing = std::make_unique<AppRouting>(app_);
+    app_.navigation().routing = std::make_unique<AppRouting>(app_.routingPorts());
     // The boot sequence goes once the start is done; the session outlives it.
     Application& app = app_;
     app_.navigation().session = std::make_unique<AppNavigationSession>(
         *app_.navigation().gpsFix, *app_.navigation().routing, [&app] { return app.navigation().adventureMode; });
     app_.navigation().session->start();
     if (app_.stores().mainDb) {
-        app_.navigation().itinerary = std::make_unique<AppItinerary>(app_, *app_.navigation().routing);
+        app_.navigation().itinerary = std::make_unique<AppItinerary>(
+            ItineraryPorts{app_.stores(), app_.screens(), app_.navigation(), app_.favourites(), app_, app_.toolkit()},
+            *app_.navigation().routing);
     }
-    attachRouting(app_);
+    app_.mapScreen().attachRouting();
     // The traffic events of the last run are known again.
     if (app_.stores().favourites) {
         app_.stores().favourites->publishTrafficEvents();

@@ -312,16 +312,16 @@ void BootSequence::speedCameras() {
                           environment.dataFolder};
     const platform::PlatformProfile* profile = app_.deviceProfile();
     auto maps = std::make_unique<AppAlertMaps>(app_.maps(), app_.navigation(), app_.screens());
-    auto store =
-        std::make_unique<AlertsDB>(std::move(paths), AlertsHost{maps.get(), mapAlertSound(app_), mapAlertDisplay(app_)},
-                                   profile != nullptr ? profile->text("RadarConeAngle") : std::string());
+    auto store = std::make_unique<AlertsDB>(
+        std::move(paths), AlertsHost{maps.get(), app_.mapScreen().mapAlertSound(), app_.mapScreen().mapAlertDisplay()},
+        profile != nullptr ? profile->text("RadarConeAngle") : std::string());
     store->reloadCountry(false);
     store->importList();
     std::fprintf(stderr, "boot: %zu speed-camera alerts of country %u loaded\n", store->loadedCount(),
                  unsigned(store->currentCountry()));
     app_.stores().alertMaps = std::move(maps);
     app_.stores().alerts = std::move(store);
-    attachAlerts(app_);
+    app_.mapScreen().attachAlerts();
 }
 
 // Step 43: the legal notice until the user accepts it; the map of the
@@ -375,7 +375,7 @@ void BootSequence::powerManager() {
 
 // The program runs without the system's click on every screen tap.
 void BootSequence::screenTapSound() {
-    AppVolumeHost volume(app_);
+    AppVolumeHost volume(app_.platform(), app_.bootServices());
     VolumeControl::writeScreenTapVolume(volume, false);
 }
 

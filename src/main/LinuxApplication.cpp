@@ -54,10 +54,12 @@ LinuxApplication::LinuxApplication(std::string title) : title_(std::move(title))
     createLocks();
     mainWindow = &queue_;
     setTheApplication(this);
-    bootServices().mapScreen = createMapScreen;
-    bootServices().routeTo = routeFromHere;
-    bootServices().releaseMapsForCard = releaseMapScreenMaps;
-    bootServices().reloadMapsAfterCard = reloadMapScreenMaps;
+    bootServices().mapScreen = [](Application& app) { return app.mapScreen().createMapScreen(); };
+    bootServices().routeTo = [](Application& app, int32_t x, int32_t y) { app.mapScreen().routeFromHere(x, y); };
+    bootServices().releaseMapsForCard = [](Application& app) { return app.mapScreen().releaseMapScreenMaps(); };
+    bootServices().reloadMapsAfterCard = [](Application& app, bool routeDropped) {
+        app.mapScreen().reloadMapScreenMaps(routeDropped);
+    };
 }
 
 LinuxApplication::~LinuxApplication() {

@@ -43,7 +43,7 @@ std::string voiceLanguage(Application& app) {
 // traffic feed's events go to the route finder. Offline there are none.
 void addFeedServices(Application& app, FavouritesSetup& setup) {
     if (!app.online().trafficEvents) {
-        app.online().trafficEvents = std::make_unique<AppTrafficEvents>(app);
+        app.online().trafficEvents = std::make_unique<AppTrafficEvents>(app.navigation());
     }
     setup.traffic = app.online().trafficEvents.get();
     const platform::PlatformProfile* profile = app.deviceProfile();

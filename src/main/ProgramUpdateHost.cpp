@@ -40,7 +40,7 @@ void ProgramUpdateHost::unloadMaps() {
     if (app_.navigation().routing) {
         app_.navigation().routing->clearRoute();
     }
-    releaseMapScreenMaps(app_);
+    app_.mapScreen().releaseMapScreenMaps();
     if (app_.maps().registry) {
         app_.maps().registry->closeAll();
     }
@@ -57,7 +57,7 @@ void ProgramUpdateHost::reloadMaps() {
     // The scan tells the renderer and the route finder.
     const int count = app_.maps().registry->scanMaps();
     selectActiveMap(app_.menus().mapList());
-    reloadMapScreenMaps(app_, false);
+    app_.mapScreen().reloadMapScreenMaps(false);
     std::fprintf(stderr, "update: %d maps opened\n", count);
 }
 

@@ -112,7 +112,7 @@ TEST(AppRoutingTest, TheDestinationsRoadIsLookedForNearby) {
     app.navigation().gpsFix->quality = GpsFix::kFix3D;
     app.navigation().gpsFix->longitude = card.map.position(card.west).x;
     app.navigation().gpsFix->latitude = card.map.position(card.west).y;
-    AppRouting routing(app);
+    AppRouting routing(app.routingPorts());
 
     // Metres north of the road, and whether the place is taken as the destination.
     const std::pair<int, bool> cases[] = {{300, true}, {700, false}};
@@ -143,7 +143,7 @@ TEST(AppRoutingTest, TheDisplayHearsWhatBecameOfTheRoute) {
     RoadCard card;
     ASSERT_TRUE(card.written);
     ASSERT_EQ(card.app.maps().registry->scanMaps(), 1);
-    AppRouting routing(card.app);
+    AppRouting routing(card.app.routingPorts());
     auto owned = std::make_unique<RecordedDisplay>();
     RecordedDisplay& display = *owned;
     display.centre = card.north(card.west, 100);
@@ -195,7 +195,7 @@ TEST(AppRoutingTest, ARouteIntoAnotherMapTakesUpItsCountry) {
     app.maps().registry = std::make_unique<MapRegistry>(app.environment());
     test::TestMessageLoop loop;
     app.mainWindow = &loop;
-    AppRouting routing(app);
+    AppRouting routing(app.routingPorts());
     MapEntry first{nullptr};
     MapEntry second{nullptr};
     for (const MapEntry* map : {&first, &first, static_cast<MapEntry*>(nullptr), &second, &second}) {

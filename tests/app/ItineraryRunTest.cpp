@@ -97,14 +97,17 @@ protected:
         app_->maps().registry->scanMaps();
         ASSERT_EQ(app_->maps().registry->count(), 1);
         app_->screens().dialogStack = std::make_unique<TestScreen>(app_->stackHost(), 800, 480);
-        app_->screens().mapScreen = createMapScreen(*app_);
+        app_->screens().mapScreen = app_->mapScreen().createMapScreen();
         ASSERT_NE(app_->screens().mapScreen, nullptr);
         app_->screens().dialogStack->makeRoot(app_->screens().mapScreen, true);
-        app_->navigation().routing = std::make_unique<AppRouting>(*app_);
+        app_->navigation().routing = std::make_unique<AppRouting>(app_->routingPorts());
         app_->navigation().session = std::make_unique<AppNavigationSession>(
             *app_->navigation().gpsFix, *app_->navigation().routing, [] { return false; });
-        app_->navigation().itinerary = std::make_unique<AppItinerary>(*app_, *app_->navigation().routing);
-        attachRouting(*app_);
+        app_->navigation().itinerary =
+            std::make_unique<AppItinerary>(ItineraryPorts{app_->stores(), app_->screens(), app_->navigation(),
+                                                          app_->favourites(), *app_, app_->toolkit()},
+                                           *app_->navigation().routing);
+        app_->mapScreen().attachRouting();
         app_->running = true;
     }
     // The program's own end, as the window's closing runs it.

@@ -90,7 +90,7 @@ protected:
     test::TempDir dir_;
     ProfiledApplication app_;
     AppToolkitEnvironment environment_{{app_.platform(), app_.startUp(), app_, app_.environment(), app_.stores()}};
-    AppMenuHost menu_{app_};
+    AppMenuHost& menu_ = app_.menus();
 };
 
 TEST_F(ProgramHostsTest, MacroRecordingStartsAndStopsWithItsEvents) {
@@ -163,7 +163,7 @@ TEST_F(ProgramHostsTest, TemplateSettingsAndTheSwitchThatOnlyTrueTurnsOn) {
 // The map screen's settings read typed and stored back under the keys
 // earlier starts and the boot use.
 TEST_F(ProgramHostsTest, MapScreenSettingsReadTypedAndKeepTheirKeys) {
-    AppMapScreenHost host(app_);
+    AppMapScreenHost host(app_.stores(), app_, app_.poi());
     for (const char* x : {"", "2147483647", "12abc"}) {
         app_.stores().settings->setSetting("WorldX", x);
         EXPECT_FALSE(host.storedView().stored()) << x;
@@ -229,7 +229,8 @@ TEST_F(ProgramHostsTest, SearchAndPoiHostsReadAndKeepTheirSettings) {
         app_.stores().settings->setSetting("HomeX", text);
         EXPECT_EQ(search.home().x, x) << text;
     }
-    AppFavouritesHost poi(app_);
+    AppFavouritesHost poi({app_.stores(), app_.maps(), app_.screens(), app_.navigation(), app_.platform(),
+                           app_.online(), app_.environment(), app_, app_.toolkit(), app_.community(), app_.menus()});
     poi.chooseProvider({"castles", "Castle guide"});
     EXPECT_EQ(setting("OnlineSearchProviderCodename"), "castles");
     EXPECT_EQ(poi.chosenProvider().name, "Castle guide");
@@ -372,7 +373,7 @@ protected:
 
     struct PlainHost : test::FakeMapViewHost {};
     PlainHost viewHost_;
-    AppMapScreenHost screenHost_{app_};
+    AppMapScreenHost screenHost_{app_.stores(), app_, app_.poi()};
     ScopedPageCache cache_;
     MapFile map_;
     MapDialog* map = nullptr;
@@ -381,7 +382,7 @@ protected:
 // The view's host answers the zone of the map under a point (none open:
 // -1; outside every map: 0) and hands the view's mode requests to the pane.
 TEST_F(MapScreenHostsTest, ViewHostAnswersTheMapsZoneAndReachesThePane) {
-    AppMapViewHost host(app_);
+    AppMapViewHost host(app_.mapScreen().ports());
     const MapPoint middle = mapCentre(map_);
     EXPECT_EQ(host.mapZoneCode(middle.x, middle.y), -1);
     EXPECT_FALSE(host.viewBusy());

@@ -72,7 +72,7 @@ void drive(uint32_t pace, uint32_t stepMs, int starveMs, DriveRecord& record,
     fix.quality = GpsFix::kFix3D;
     fix.longitude = degreesToUnitsD(9.0 + 31.3216 / 60);
     fix.latitude = degreesToUnitsD(47.0 + 8.3987 / 60);
-    app.navigation().routing = std::make_unique<AppRouting>(app);
+    app.navigation().routing = std::make_unique<AppRouting>(app.routingPorts());
     app.navigation().session =
         std::make_unique<AppNavigationSession>(fix, *app.navigation().routing, [] { return false; });
     NavigationSession& session = app.navigation().session->session();

@@ -61,7 +61,7 @@ protected:
 
     test::TempDir dir_;
     ScreenApplication app_;
-    AppMenuHost menu_{app_};
+    AppMenuHost& menu_ = app_.menus();
     ProgramUpdateHost update_{app_};
 };
 

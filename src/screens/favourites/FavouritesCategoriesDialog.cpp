@@ -694,7 +694,7 @@ void FavouritesCategoriesDialog::deleteSelected() {
     const bool readOnly = category.readOnly && groupKind_ == kUserKind;
     if (groupKind_ == kItineraryKind) {
         // The itinerary being navigated ends with its category.
-        RunningItinerary* running = host_.runningItinerary();
+        RunningItinerary* running = host_.itineraries().runningItinerary();
         if (running != nullptr && running->categoryId() == category.categoryId) running->clear();
     }
     if (readOnly) {

@@ -44,7 +44,7 @@ ItineraryListDialog::ItineraryListDialog(const FavouritesContext& context, int m
         std::stable_sort(data_->waypoints.begin(), data_->waypoints.end(),
                          [](const PointItem& a, const PointItem& b) { return a.range < b.range; });
     }
-    if (data_->isCurrent) running_ = host_.runningItinerary();
+    if (data_->isCurrent) running_ = host_.itineraries().runningItinerary();
     if (mode_ == kModeFromMap) {
         const MapPlace place = host_.cursorPlace();
         if (!place.position.isUnset()) addPlace(place.name, place.position.x, place.position.y, 0);
@@ -200,9 +200,9 @@ void ItineraryListDialog::handleCommand(int code) {
             } else if (question == kTextContinueChanged) {
                 applyEdits(true);
                 host_.returnToMap();
-                host_.navigateItinerary();
+                host_.itineraries().navigateItinerary();
             } else if (question == kTextAllReached) {
-                host_.cancelRoute();
+                host_.itineraries().cancelRoute();
                 if (running_ != nullptr) running_->clear();
                 host_.returnToMap();
             }
@@ -249,7 +249,7 @@ void ItineraryListDialog::itemChosen(int commandId) {
     bool moved = true;
     switch (commandId) {
         case kCommandView:
-            if (index >= 0) stack_.show(host_.createPreview(&data_->waypoints[size_t(index)], title_));
+            if (index >= 0) stack_.show(host_.itineraries().createPreview(&data_->waypoints[size_t(index)], title_));
             return;
         case kCommandNext:
             if (index < 0) return;
@@ -276,7 +276,7 @@ void ItineraryListDialog::itemChosen(int commandId) {
         case kCommandAddBelow:
         case kCommandAddWaypoint:
             insertIndex_ = commandId == kCommandAddWaypoint ? -1 : index + (commandId == kCommandAddBelow ? 1 : 0);
-            stack_.show(host_.createWaypointFinder());
+            stack_.show(host_.itineraries().createWaypointFinder());
             moved = false;
             changed_ = commandId != kCommandAddWaypoint || changed_;
             break;
@@ -317,23 +317,23 @@ void ItineraryListDialog::addPlace(const std::string& name, int32_t x, int32_t y
 }
 
 void ItineraryListDialog::navigate() {
-    if (!changedSinceRoute_ && host_.routeOfItinerary(data_->category.categoryId)) {
-        stack_.show(host_.createPreview(nullptr, title_));
+    if (!changedSinceRoute_ && host_.itineraries().routeOfItinerary(data_->category.categoryId)) {
+        stack_.show(host_.itineraries().createPreview(nullptr, title_));
         return;
     }
-    if (!host_.openSavedItinerary(data_->category, data_->waypoints)) return;
+    if (!host_.itineraries().openSavedItinerary(data_->category, data_->waypoints)) return;
     changedSinceRoute_ = false;
-    routingDialog_ = host_.createRoutingDialog();
+    routingDialog_ = host_.itineraries().createRoutingDialog();
     if (routingDialog_ == nullptr) return;
     routingDialog_->legProgress = [this](uint32_t percent) { onRouteProgress(percent); };
-    routingDialog_->itineraryCancelled = [&host = host_] { host.discardItineraryRoute(); };
+    routingDialog_->itineraryCancelled = [&host = host_] { host.itineraries().discardItineraryRoute(); };
     onRouteProgress(0);
     stack_.show(routingDialog_);
 }
 
 void ItineraryListDialog::onRouteProgress(uint32_t percent) {
     if (routingDialog_ == nullptr) return;
-    const ItineraryRouteState route = host_.itineraryRoute();
+    const ItineraryRouteState route = host_.itineraries().itineraryRoute();
     if (route.legs <= 0) return;
     const int share = 100 / route.legs;
     const int total = share * int(percent) / 100 + share * route.leg;
@@ -346,9 +346,9 @@ void ItineraryListDialog::onRouteCalculated() {
     if (routingDialog_ == nullptr || stack_.top() != routingDialog_) return;
     stack_.close(routingDialog_, false);
     routingDialog_ = nullptr;
-    const ItineraryRouteState route = host_.itineraryRoute();
+    const ItineraryRouteState route = host_.itineraries().itineraryRoute();
     if (route.result == kResultDone) {
-        stack_.show(host_.createPreview(nullptr, title_));
+        stack_.show(host_.itineraries().createPreview(nullptr, title_));
         if (route.straightLegs > 0) stack_.show(new OptionPane(stack_, kOk, kTextSkippedWaypoints, nullptr));
         return;
     }
@@ -387,7 +387,7 @@ void ItineraryListDialog::save() {
             if (saveAllowed_ && changed_) {
                 storeWaypoints(host_, data_->category, data_->waypoints, removed_);
                 // The running itinerary of this category no longer matches it.
-                RunningItinerary* running = host_.runningItinerary();
+                RunningItinerary* running = host_.itineraries().runningItinerary();
                 if (running != nullptr && running->categoryId() == data_->category.categoryId) running->clear();
             }
             stack_.close(this, false);
@@ -395,10 +395,10 @@ void ItineraryListDialog::save() {
             return;
         case kModeNavigate:
             if (!data_->isCurrent) {
-                host_.routeSavedItinerary(data_->category, data_->waypoints);
+                host_.itineraries().routeSavedItinerary(data_->category, data_->waypoints);
             } else {
                 applyEdits(true);
-                host_.navigateItinerary();
+                host_.itineraries().navigateItinerary();
             }
             return;
         case kModeRunning:

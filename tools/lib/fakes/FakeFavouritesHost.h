@@ -1,4 +1,4 @@
-// The FavouritesHost of a program without maps, route, screens or services: every
+// The FavouritesHost (and its ItineraryScreensHost) of a program without maps, route, screens or services: every
 // hook answers neutrally and does nothing. A test derives from it and
 // overrides the hooks whose behaviour it stubs.
 #pragma once
@@ -8,7 +8,7 @@
 
 namespace korvel::test {
 
-class FakeFavouritesHost : public FavouritesHost {
+class FakeFavouritesHost : public FavouritesHost, public ItineraryScreensHost {
 public:
     FavouritesDB* store() override;
     FavouritesSearch* search() override;
@@ -21,6 +21,7 @@ public:
     void forgetHome() override;
     MapPlace cursorPlace() override;
     UIDialog* createDetailDialog(int mode, std::unique_ptr<FavouriteRecord> record) override;
+    ItineraryScreensHost& itineraries() override { return *this; }
     RunningItinerary* runningItinerary() override;
     bool openSavedItinerary(const CategoryRecord& itinerary, const std::vector<PointItem>& waypoints) override;
     void routeSavedItinerary(const CategoryRecord& itinerary, const std::vector<PointItem>& waypoints) override;
