@@ -198,7 +198,7 @@ public:
     bool soundPlaying() const override;
 
 private:
-    // The route events the application answers: what the route finder asks
+    // The route events routing answers itself: what the route finder asks
     // to be said, shown or taken up.
     class RouteAnswers : public RouteListener {
     public:
