@@ -350,7 +350,7 @@ void AppMapScreen::attachRouting() {
     screen->mapView().setRouteSource(&routing->finder(), &traffic);
     viewHost().setRouting(routing);
     RouteFinder& finder = routing->finder();
-    screen->trafficIcon().attach(&finder, &finder.guidance());
+    screen->trafficIcon().attach(&finder);
     screen->pane().picker().traffic = &traffic;
     if (AppItinerary* itinerary = ports_.navigation.itinerary.get(); itinerary != nullptr) {
         screen->pane().picker().itineraryFlags = [itinerary](ItineraryFlags& flags) {

@@ -141,7 +141,7 @@ UIDialog* AppMenuHost::createScreen(int dialogId, int mode) {
         case kRoadBookDialog:
             return new RoadBookDialog(context, *this, routeFinder());
         case kRouteRoadsDialog:
-            return new RouteRoadsDialog(context, *this, routeFinder(), traffic());
+            return new RouteRoadsDialog(context, *this, routeFinder(), roadBlocks());
         case kStoreListDialog:
             return new StoreListDialog({ports_.store, *stack}, ports_.online.content.get(), 0,
                                        StoreListDialog::kModeCatalogue);
@@ -289,7 +289,7 @@ RouteFinder* AppMenuHost::routeFinder() {
     return ports_.navigation.routing ? &ports_.navigation.routing->finder() : nullptr;
 }
 
-TrafficControl* AppMenuHost::traffic() {
+RoadBlockPort* AppMenuHost::roadBlocks() {
     return ports_.navigation.routing ? &ports_.navigation.routing->traffic() : nullptr;
 }
 

@@ -113,7 +113,7 @@ public:
     void showRestartMessage(const std::string& reason) override;
     RouteMenuState routeState() override;
     RouteFinder* routeFinder() override;
-    TrafficControl* traffic() override;
+    RoadBlockPort* roadBlocks() override;
     void cancelRoute() override;
     void stopItinerary() override;
     int itineraryState() override;

@@ -126,7 +126,7 @@ bool MapView::setTilt(uint32_t tilt) {
     return markViewChanged(true);
 }
 
-void MapView::setRouteSource(const RouteSource* source, const TrafficControl* traffic) {
+void MapView::setRouteSource(const RouteSource* source, const TrafficView* traffic) {
     {
         // The drawing thread takes it at the start of its next frame. Waiting
         // here for the frame in progress could not end while the caller holds

@@ -66,7 +66,7 @@ public:
     // frame on, and the traffic and blocked roads on it (none: the route
     // shows unmarked); a null source stops the frame in progress, so that
     // the source and its traffic can go away.
-    void setRouteSource(const RouteSource* source, const TrafficControl* traffic = nullptr);
+    void setRouteSource(const RouteSource* source, const TrafficView* traffic = nullptr);
     bool setView(int32_t x, int32_t y, float scale, uint16_t rotation, uint32_t tilt, bool force);
     bool setView(int32_t x, int32_t y, float scale, uint16_t rotation, bool force);
     // A drag on the pane; offsets are halved when the pane draws at double resolution.
@@ -223,7 +223,7 @@ private:
     std::recursive_mutex viewLock_;
     RequestedView requested_;
     const RouteSource* requestedSource_ = nullptr;
-    const TrafficControl* requestedTraffic_ = nullptr;
+    const TrafficView* requestedTraffic_ = nullptr;
     std::string searchText_;
     SearchJob searchJob_;
     Job callbackJob_;

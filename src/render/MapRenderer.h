@@ -30,7 +30,7 @@ class ElementReader;
 class MapFile;
 class Route;
 class RouteSource;
-class TrafficControl;
+class TrafficView;
 struct GridDescriptor;
 struct RouteSegment;
 
@@ -125,7 +125,7 @@ public:
     // Where the route stage reads the route and itinerary it draws (none: no
     // route is drawn) and the traffic and blocked roads that mark it (none:
     // nothing marks it). Both must outlive the renderer or be detached first.
-    void setRouteSource(const RouteSource* source, const TrafficControl* traffic = nullptr) {
+    void setRouteSource(const RouteSource* source, const TrafficView* traffic = nullptr) {
         routeSource_ = source;
         traffic_ = traffic;
     }
@@ -275,7 +275,7 @@ private:
     MapSearchAttachment* searchEngine_ = nullptr;
     const MapFile* baseMap_ = nullptr;
     const RouteSource* routeSource_ = nullptr;
-    const TrafficControl* traffic_ = nullptr;
+    const TrafficView* traffic_ = nullptr;
     // The piece whose turn arrow stays shown until the vehicle has left it,
     // of the route it was found on (only compared, never read).
     const RouteSegment* arrowTarget_ = nullptr;

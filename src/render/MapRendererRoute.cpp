@@ -1,15 +1,17 @@
 // The route stage of a frame: the published route, itinerary preview and
 // blocked roads as screen lines, and the turn arrows of the maneuvers shown.
-// The route is held by a pointer copy; guidance, traffic, road blocks and the
-// itinerary, which change on the user-interface thread, under the route lock.
+// The route, where guidance has the vehicle, the traffic and the road blocks
+// are held by pointer copies of what was published; the itinerary, which
+// changes on the user-interface thread, is read under the route lock.
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/PointListGeometry.h"
 #include "navigation/itinerary/Itinerary.h"
 #include "navigation/routing/Route.h"
-#include "navigation/routing/RouteGuidance.h"
 #include "navigation/routing/RouteSource.h"
-#include "navigation/traffic/TrafficControl.h"
+#include "navigation/routing/VehicleOnRoute.h"
+#include "navigation/traffic/TrafficSnapshot.h"
+#include "navigation/traffic/TrafficView.h"
 #include "render/MapRenderer.h"
 
 #include <mutex>
@@ -24,8 +26,6 @@ constexpr uint8_t kTrafficKind = 32;
 // Kinds of an itinerary line: along a road, or straight to a waypoint off it.
 constexpr uint8_t kItineraryRoadKind = 0;
 constexpr uint8_t kItineraryStraightKind = 1;
-// Monitor state bit: guidance stopped following the route.
-constexpr uint8_t kGuidanceStopped = 0x20;
 constexpr int kArrowHeadPoints = 6;
 constexpr uint32_t kImageryFlag = 0x2;
 
@@ -57,8 +57,15 @@ void MapRenderer::emitClippedLine(MapPoint a, MapPoint b, uint8_t kind, bool top
 }
 
 const RouteSegment* MapRenderer::findArrowPiece(const Route& route, const RouteSegment* maneuver) const {
-    // Without guidance the first maneuver of the route shows its arrow.
-    const RouteSegment* start = maneuver ? maneuver : route.head();
+    // Without guidance the first maneuver of the route shows its arrow. The
+    // maneuver is looked for in this route, not followed: guidance may still
+    // name a segment of a route that was replaced, and a maneuver of another
+    // route marks none of this one's pieces.
+    const RouteSegment* start = route.head();
+    if (maneuver) {
+        while (start && start != maneuver) start = start->next;
+        if (!start) return maneuver;
+    }
     for (const RouteSegment* s = start; s; s = s->next)
         if (s->maneuverGeometry && s->maneuverGeometry->count() >= 2) return s;
     return nullptr;
@@ -93,16 +100,14 @@ bool MapRenderer::buildRouteLines() {
         arrowRoute_ = route.get();
         arrowTarget_ = nullptr;
     }
-    std::lock_guard<std::recursive_mutex> hold(routeSource_->routeLock());
-    const RouteGuidance& guidance = routeSource_->guidance();
-    const uint8_t state = guidance.stateFlags();
-    const RouteSegment* activePiece = state != 0 && !(state & kGuidanceStopped) ? guidance.currentSegment() : nullptr;
-    const RouteSegment* arrowPiece = findArrowPiece(*route, guidance.maneuverSegment());
-    const TrafficTable* traffic = traffic_ ? traffic_->trafficTable() : nullptr;
+    const std::shared_ptr<const VehicleOnRoute> guidance = routeSource_->vehicleOnRoute();
+    const RouteSegment* activePiece = guidance->following() ? guidance->currentSegment : nullptr;
+    const RouteSegment* arrowPiece = findArrowPiece(*route, guidance->maneuverSegment);
+    const std::shared_ptr<const TrafficSnapshot> traffic = traffic_ ? traffic_->trafficSnapshot() : nullptr;
     const MapRect& clip = projection_.clip;
     for (const RouteSegment* piece = route->head(); piece; piece = piece->next) {
         uint8_t kind = piece == activePiece ? kActiveKind : 0;
-        if (traffic && traffic->find(LinkKey{piece->elementId(), piece->map})) kind |= kTrafficKind;
+        if (traffic && traffic->eventOn(*piece)) kind |= kTrafficKind;
         // The arrow that was shown stays until the vehicle has left its piece.
         if (arrowTarget_ != arrowPiece &&
             (!arrowTarget_ || (piece == arrowTarget_ && !contains(piece->bounds, vehiclePosition))))
@@ -194,10 +199,9 @@ bool MapRenderer::buildItineraryLines() {
 bool MapRenderer::buildBlockedLines() {
     blocked.clear();
     if (!routeSource_ || !traffic_ || !routeSource_->currentRoute()) return false;
-    std::lock_guard<std::recursive_mutex> hold(routeSource_->routeLock());
-    const BlockedSegmentSet* set = traffic_->blockedSet();
-    if (!set) return false;
-    set->forEach([&](const LinkKey& key, uint32_t roadClass) {
+    const std::shared_ptr<const TrafficSnapshot> traffic = traffic_->trafficSnapshot();
+    if (!traffic || !traffic->hasBlockedSet()) return false;
+    traffic->forEachBlocked([&](const LinkKey& key, uint32_t roadClass) {
         if (!key.map) return;
         routePoints_.clear();
         key.map->readElementPolyline(key.linkId & 0x7FFFFFFF, routePoints_);

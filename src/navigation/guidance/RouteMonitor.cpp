@@ -141,6 +141,7 @@ void RouteMonitor::startOnRoute(const Route& route) {
 void RouteMonitor::startGuidance(const Route& route) {
     startOnRoute(route);
     state_ = MonitorState::OnRoute;
+    publishVehicle();
 }
 
 void RouteMonitor::simulateRoute(const Route& route) {
@@ -152,11 +153,17 @@ void RouteMonitor::simulateRoute(const Route& route) {
                                            : MonitorState::Simulation | MonitorState::Waiting;
     position_ = host_.originRoadPosition();
     simulatedOffset_ = headSkip_;
+    publishVehicle();
 }
 
 void RouteMonitor::startSimulation() {
     if ((state_ & MonitorState::Simulation) && (state_ & MonitorState::Waiting))
         state_ &= static_cast<uint8_t>(~MonitorState::Waiting);
+    publishVehicle();
+}
+
+void RouteMonitor::stopGuidance() {
+    finishGuidance(false);
 }
 
 void RouteMonitor::startDirect(MapPoint origin, MapPoint destination) {
@@ -185,6 +192,7 @@ void RouteMonitor::startDirect(MapPoint origin, MapPoint destination) {
 void RouteMonitor::startDirectGuidance(MapPoint origin, MapPoint destination) {
     startDirect(origin, destination);
     state_ = MonitorState::Direct;
+    publishVehicle();
 }
 
 void RouteMonitor::simulateDirect(MapPoint origin, MapPoint destination) {
@@ -197,6 +205,7 @@ void RouteMonitor::simulateDirect(MapPoint origin, MapPoint destination) {
     info_.altitude = 0;
     info_.currentRoadName = getString(kTextNoFix, kTextTable);
     position_ = origin;
+    publishVehicle();
 }
 
 void RouteMonitor::storeDestination(bool clear) {
@@ -216,6 +225,7 @@ void RouteMonitor::finishGuidance(bool continueItinerary) {
     laneRecord_ = {};
     storeDestination(true);
     display_.northUp = true;
+    publishVehicle();
     if (continueItinerary) {
         host_.onItineraryPosition();
         arrivalPending_ = finder_ != nullptr;
@@ -242,6 +252,17 @@ void RouteMonitor::showLanes(std::shared_ptr<const LaneInfo> lanes) {
     display_.lanesChanged = true;
 }
 
+std::shared_ptr<const VehicleOnRoute> RouteMonitor::vehicleOnRoute() const {
+    std::lock_guard hold(vehicleLock_);
+    return vehicle_;
+}
+
+void RouteMonitor::publishVehicle() {
+    const VehicleOnRoute now{state_, current_, maneuver_};
+    std::lock_guard hold(vehicleLock_);
+    if (*vehicle_ != now) vehicle_ = std::make_shared<const VehicleOnRoute>(now);
+}
+
 bool RouteMonitor::takeArrival() {
     const bool arrived = arrivalPending_;
     arrivalPending_ = false;
@@ -252,12 +273,14 @@ bool RouteMonitor::leaveRoute() {
     if (state_ == 0) return false;
     state_ |= MonitorState::Stopped;
     maneuver_ = restart_ = current_ = nullptr;
+    publishVehicle();
     host_.recalculate();
     return true;
 }
 
 void RouteMonitor::markRecalculating() {
     if (state_ != 0) state_ |= MonitorState::Recalculating;
+    publishVehicle();
 }
 
 bool RouteMonitor::routeReplaced(const RouteSegment* restart) {
@@ -267,6 +290,7 @@ bool RouteMonitor::routeReplaced(const RouteSegment* restart) {
     restart_ = restart;
     restartAtOrigin_ = restart == nullptr;
     restartWait_ = 0;
+    publishVehicle();
     return true;
 }
 
@@ -290,6 +314,12 @@ MapPoint RouteMonitor::directPosition() const {
 // --- Steps -----------------------------------------------------------------
 
 bool RouteMonitor::update(uint32_t elapsedMs, bool force) {
+    const bool active = advance(elapsedMs, force);
+    publishVehicle();
+    return active;
+}
+
+bool RouteMonitor::advance(uint32_t elapsedMs, bool force) {
     if (state_ == 0) return false;
     if ((state_ & MonitorState::Stopped) && !(state_ & MonitorState::Replaced)) return true;
     stepAccumulator_ += elapsedMs;
@@ -590,6 +620,7 @@ void RouteMonitor::findNextManeuver() {
     if (following_) {
         event_.followingEnd = stepEnd(following_);
     }
+    publishVehicle();
     host_.notifyListeners(RouteEvent::GuidanceInstruction, reinterpret_cast<intptr_t>(&event_));
 }
 

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "navigation/guidance/AnnouncementList.h"
@@ -54,7 +56,7 @@ public:
     void startGuidance(const Route& route) override;
     void simulateRoute(const Route& route) override;
     void startSimulation() override;
-    void stopGuidance() override { finishGuidance(false); }
+    void stopGuidance() override;
     void startDirectGuidance(MapPoint origin, MapPoint destination) override;
     void simulateDirect(MapPoint origin, MapPoint destination) override;
     MapPoint directDestination() const override;
@@ -64,6 +66,7 @@ public:
     void setSavedStateFlags(uint8_t flags) override { savedState_ = flags; }
     const RouteSegment* currentSegment() const override { return current_; }
     MapPoint position() const override { return position_; }
+    std::shared_ptr<const VehicleOnRoute> vehicleOnRoute() const override;
 
     // One guidance step; false when idle. `force` makes it a full step.
     bool update(uint32_t elapsedMs, bool force);
@@ -108,6 +111,11 @@ public:
     void addSpeedSample(int32_t kmh);
 
 private:
+    // The state and segments published for the screens and the map drawing,
+    // anew when they changed; before every call that may reach a screen and
+    // at the end of every call that changes them.
+    void publishVehicle();
+    bool advance(uint32_t elapsedMs, bool force);
     void startOnRoute(const Route& route);
     void startDirect(MapPoint origin, MapPoint destination);
     void storeDestination(bool clear);
@@ -185,6 +193,8 @@ private:
     // The lanes to take before the next maneuver, worked out from the route
     // events of the finder this monitor is paired with.
     RouteGuidanceListener laneListener_;
+    mutable std::mutex vehicleLock_;
+    std::shared_ptr<const VehicleOnRoute> vehicle_ = noVehicleOnRoute();
 };
 
 }  // namespace korvel

@@ -43,6 +43,7 @@ public:
     bool pairWith(RouteFinder*) override { return true; }
     bool takeArrival() override { return false; }
     MapPoint position() const override { return {}; }
+    std::shared_ptr<const VehicleOnRoute> vehicleOnRoute() const override { return noVehicleOnRoute(); }
 };
 
 void forwardProgress(uint32_t percent, const RouteProgress& progress, void* context) {

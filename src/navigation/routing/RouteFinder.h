@@ -128,7 +128,8 @@ public:
     const RoutingMaps& maps() const { return maps_; }
     // The guidance following the current route (a stand-in that follows
     // nothing when none is set).
-    const RouteGuidance& guidance() const override { return *guidance_; }
+    const RouteGuidance& guidance() const { return *guidance_; }
+    std::shared_ptr<const VehicleOnRoute> vehicleOnRoute() const override { return guidance_->vehicleOnRoute(); }
     // The guidance that now follows the routes, read where the vehicle is
     // on the route; none: nothing follows them.
     void setGuidance(const RouteGuidance* guidance);

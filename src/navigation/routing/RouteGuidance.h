@@ -5,23 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "geometry/MapPoint.h"
+#include "navigation/routing/VehicleOnRoute.h"
 
 namespace korvel {
 
 class Route;
 class RouteFinder;
 struct RouteSegment;
-
-// Bits of RouteGuidance::stateFlags.
-namespace GuidanceState {
-inline constexpr uint8_t Simulating = 0x1;
-inline constexpr uint8_t WaitingToStart = 0x10;
-// Guidance stopped following the route.
-inline constexpr uint8_t Stopped = 0x20;
-inline constexpr uint8_t Direct = 0x40;
-}  // namespace GuidanceState
 
 class RouteGuidance {
 public:
@@ -50,6 +43,8 @@ public:
     virtual bool takeArrival() = 0;
     // The position the guidance reports (0x7FFFFFFF when unknown).
     virtual MapPoint position() const = 0;
+    // The state and segments as last published, for readers on any thread.
+    virtual std::shared_ptr<const VehicleOnRoute> vehicleOnRoute() const = 0;
 };
 
 }  // namespace korvel

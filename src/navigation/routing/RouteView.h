@@ -1,7 +1,6 @@
 // What the route screens read of routing beyond what the map drawing reads
-// (the published route and the guidance following it): where the route
-// leads and the route events. Guidance moves on the user-interface thread,
-// where the screens read it.
+// (the published route and where guidance has the vehicle on it): where the
+// route leads and the route events.
 #pragma once
 
 #include "navigation/routing/RouteSource.h"

@@ -134,8 +134,9 @@ const TrafficEvent* TrafficControl::eventOn(const RouteSegment& segment) const {
 }
 
 std::shared_ptr<const TrafficSnapshot> TrafficControl::trafficSnapshot() const {
-    if (!table_) return nullptr;
-    if (!snapshot_) snapshot_ = std::make_shared<const TrafficSnapshot>(*table_);
+    std::lock_guard<std::recursive_mutex> hold(routing_.routeLock());
+    if (!table_ && !blocked_) return nullptr;
+    if (!snapshot_) snapshot_ = std::make_shared<const TrafficSnapshot>(table_.get(), blocked_.get());
     return snapshot_;
 }
 
@@ -151,6 +152,7 @@ void TrafficControl::requestTrafficCheck() {
 bool TrafficControl::insertBlocked(const RouteSegment& segment) {
     const uint32_t roadClass =
         segment.entry && segment.entry->roadAttributes ? segment.entry->roadAttributes->classCode(segment.link) : 0;
+    snapshot_.reset();
     return blocked_->insert(keyOf(segment), roadClass);
 }
 
@@ -158,7 +160,9 @@ bool TrafficControl::insertBlocked(const RouteSegment& segment) {
 // dropped, and no request may still name it.
 void TrafficControl::dropBlockedSet() {
     honour(honoured_.traffic, nullptr);
+    std::lock_guard<std::recursive_mutex> hold(routing_.routeLock());
     blocked_.reset();
+    snapshot_.reset();
 }
 
 void TrafficControl::setBlockedRoads(const RouteSegment* first, const RouteSegment* end) {
@@ -166,6 +170,8 @@ void TrafficControl::setBlockedRoads(const RouteSegment* first, const RouteSegme
     if (routing_.computing()) {
         routing_.stopComputation();
     }
+    // The snapshot is made under the route lock, on any thread.
+    std::lock_guard<std::recursive_mutex> hold(routing_.routeLock());
     if (!blocked_) blocked_ = std::make_unique<BlockedSegmentSet>();
     for (const RouteSegment* s = first; s && s != end; s = s->next) {
         if (!insertBlocked(*s)) {
@@ -185,6 +191,7 @@ int TrafficControl::blockRouteAhead(uint32_t distance) {
         blocked_->clear();
     else
         blocked_ = std::make_unique<BlockedSegmentSet>();
+    snapshot_.reset();
     blockedAhead_.push_back(current);
     if (!insertBlocked(*current)) {
         dropBlockedSet();
@@ -245,7 +252,9 @@ void TrafficControl::onRouteCleared(bool resetRoadBlocks) {
     blockedAhead_.clear();
     if (!resetRoadBlocks) return;
     honour(nullptr, nullptr);
+    std::lock_guard<std::recursive_mutex> hold(routing_.routeLock());
     if (blocked_) blocked_->clear();
+    snapshot_.reset();
 }
 
 }  // namespace korvel

@@ -18,6 +18,8 @@
 #include "navigation/routing/TrafficRouting.h"
 #include "navigation/traffic/BlockedSegmentSet.h"
 #include "navigation/traffic/HonouredCosts.h"
+#include "navigation/traffic/RoadBlockPort.h"
+#include "navigation/traffic/TrafficOnRoute.h"
 #include "navigation/traffic/TrafficSnapshot.h"
 #include "navigation/traffic/TrafficTable.h"
 
@@ -26,21 +28,7 @@ namespace korvel {
 class MapEntry;
 struct RouteSegment;
 
-// One run of route segments with traffic, listed by its first segment.
-struct TrafficOnRoute {
-    const RouteSegment* segment = nullptr;
-    const TrafficEvent* event = nullptr;
-};
-
-namespace RoadBlockAction {
-inline constexpr int Reset = 0;
-inline constexpr int NextAlternative = 1;
-inline constexpr int BlockAhead = 2;
-inline constexpr int RecomputeWithTraffic = 3;
-inline constexpr int ReapplyBlocks = 4;
-}  // namespace RoadBlockAction
-
-class TrafficControl : public RouteTraffic {
+class TrafficControl : public RouteTraffic, public RoadBlockPort {
 public:
     // World units within which a traffic event must lie of a road.
     static constexpr int32_t kMatchRadius = 50;
@@ -63,15 +51,13 @@ public:
     // a traffic table or a current route.
     int applyTraffic();
     void requestTrafficCheck();
-    // Blocks the links of the route segments from `first` up to `end`.
-    void setBlockedRoads(const RouteSegment* first, const RouteSegment* end);
+    void setBlockedRoads(const RouteSegment* first, const RouteSegment* end) override;
     // Blocks the current segment and those ahead up to `distance` metres.
     int blockRouteAhead(uint32_t distance);
     // The segments of the route the last block ahead closed, handed once to
     // the re-route that leaves them: it marks them on its copy of the route.
     std::vector<const RouteSegment*> takeBlockedAhead() override { return std::exchange(blockedAhead_, {}); }
-    // 1 when a computation was started or requested.
-    int handleRoadBlock(int action, uint32_t distance);
+    int handleRoadBlock(int action, uint32_t distance) override;
 
     // The route finder's hooks.
     void onWorkerIdle() override;
@@ -82,13 +68,16 @@ public:
     const TrafficTable* trafficTable() const { return table_.get(); }
     // The newest traffic event on the segment's link, or null.
     const TrafficEvent* eventOn(const RouteSegment& segment) const;
-    // The traffic table as it stands, for the screens: made again on the
-    // first call after the table changed; none without a table.
-    std::shared_ptr<const TrafficSnapshot> trafficSnapshot() const;
+    // The traffic table and the blocked set as they stand, for the screens
+    // and the map drawing: made again, under the route lock, on the first
+    // call after either changed.
+    std::shared_ptr<const TrafficSnapshot> trafficSnapshot() const override;
     const BlockedSegmentSet* blockedSet() const { return blocked_.get(); }
     const std::vector<TrafficOnRoute>& trafficOnRoute() const { return trafficOnRoute_; }
     // What the next computation honours.
     const HonouredCosts& honoured() const { return honoured_; }
+    bool honoursAny() const override { return honoured_.any(); }
+    bool honoursTrafficTable() const override { return table_ && honoured_.traffic == table_.get(); }
     bool trafficCheckPending = false;
 
 private:
@@ -104,7 +93,8 @@ private:
 
     TrafficRouting& routing_;
     std::unique_ptr<TrafficTable> table_;
-    // The last snapshot of table_; dropped whenever the table changes.
+    // The last snapshot of table_ and blocked_; dropped whenever either
+    // changes.
     mutable std::shared_ptr<const TrafficSnapshot> snapshot_;
     std::unique_ptr<BlockedSegmentSet> blocked_;
     std::vector<TrafficOnRoute> trafficOnRoute_;

@@ -7,7 +7,7 @@
 #include "core/text/LanguageTable.h"
 #include "geometry/GeoAngle.h"
 #include "mapdata/MapFile.h"
-#include "navigation/routing/RouteGuidance.h"
+#include "navigation/routing/GuidanceState.h"
 #include "navigation/routing/RouteManeuvers.h"
 #include "screens/ScreenId.h"
 #include "screens/favourites/FavouritesCategoriesDialog.h"

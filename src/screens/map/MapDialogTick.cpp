@@ -9,7 +9,7 @@
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
-#include "navigation/routing/RouteGuidance.h"
+#include "navigation/routing/GuidanceState.h"
 #include "navigation/routing/RouteManeuvers.h"
 #include "screens/map/MapDialog.h"
 #include "screens/maps/MapTemplatesHost.h"

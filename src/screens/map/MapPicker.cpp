@@ -7,8 +7,8 @@
 #include "geometry/GeoAngle.h"
 #include "mapdata/MapFile.h"
 #include "navigation/routing/RouteManeuvers.h"
-#include "navigation/traffic/TrafficControl.h"
-#include "navigation/traffic/TrafficTable.h"
+#include "navigation/traffic/TrafficSnapshot.h"
+#include "navigation/traffic/TrafficView.h"
 #include "ui/ToolkitEnvironment.h"
 
 #include <algorithm>
@@ -102,20 +102,20 @@ bool MapPicker::pickLandmark(MapPoint frame, MapPickedObject& out) {
 // A traffic event within an icon's reach in both directions; its texts make
 // the bubble's body.
 bool MapPicker::pickTraffic(MapPoint world, int iconSize, MapPickedObject& out) {
-    const TrafficTable* table = traffic != nullptr ? traffic->trafficTable() : nullptr;
-    if (table == nullptr) {
+    const std::shared_ptr<const TrafficSnapshot> shown = traffic != nullptr ? traffic->trafficSnapshot() : nullptr;
+    if (shown == nullptr) {
         return false;
     }
     const int32_t r = iconRadius(iconSize);
-    for (const TrafficEvent* event : table->events()) {
-        if (std::abs(int64_t(event->position.x) - world.x) > r || std::abs(int64_t(event->position.y) - world.y) > r) {
+    for (const TrafficEvent& event : shown->events()) {
+        if (std::abs(int64_t(event.position.x) - world.x) > r || std::abs(int64_t(event.position.y) - world.y) > r) {
             continue;
         }
         out.kind = MapPickKind::TrafficEvent;
-        out.position = event->position;
+        out.position = event.position;
         out.title = getString(kTrafficTitle, kTextTable);
-        out.text = event->description.empty() ? event->title : event->title + "\n" + event->description;
-        out.anchor = view_->worldToFrontFrame(event->position.x, event->position.y);
+        out.text = event.description.empty() ? event.title : event.title + "\n" + event.description;
+        out.anchor = view_->worldToFrontFrame(event.position.x, event.position.y);
         return true;
     }
     return false;

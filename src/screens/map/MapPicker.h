@@ -15,7 +15,7 @@ namespace korvel {
 
 class FavouritesDB;
 class MapFile;
-class TrafficControl;
+class TrafficView;
 
 enum class MapPickKind : int32_t {
     None = 0,
@@ -74,7 +74,7 @@ public:
     // The favourites store, null without one (no favourite is picked).
     FavouritesDB* favourites = nullptr;
     // The route finder's traffic events, null without (none is picked).
-    const TrafficControl* traffic = nullptr;
+    const TrafficView* traffic = nullptr;
     // The itinerary whose flags the map shows; unset or false: none.
     std::function<bool(ItineraryFlags&)> itineraryFlags;
     // Whether the map's itinerary flags are shown and may be picked, and

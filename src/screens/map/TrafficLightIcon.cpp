@@ -7,9 +7,10 @@
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/image/Image.h"
 #include "mapdata/RouteSegment.h"
-#include "navigation/routing/RouteGuidance.h"
 #include "navigation/routing/RouteView.h"
-#include "navigation/traffic/TrafficControl.h"
+#include "navigation/routing/VehicleOnRoute.h"
+#include "navigation/traffic/TrafficEvent.h"
+#include "navigation/traffic/TrafficOnRoute.h"
 #include "ui/TickReceiver.h"
 #include "ui/elements/UiText.h"
 #include "ui/theme/UIScheme.h"
@@ -31,10 +32,9 @@ TrafficLightIcon::~TrafficLightIcon() {
     releaseImages();
 }
 
-void TrafficLightIcon::attach(RouteView* route, const RouteGuidance* guidance) {
+void TrafficLightIcon::attach(RouteView* route) {
     if (route_ != nullptr) route_->removeListener(this);
     route_ = route;
-    guidance_ = guidance;
     if (route_ != nullptr) route_->addListener(this);
 }
 
@@ -175,14 +175,14 @@ void TrafficLightIcon::onTick() {
     }
 }
 
-// Painting runs on the user-interface thread, where guidance moves along
-// the route; the route is held while its segment is read.
+// Painting runs on the user-interface thread, where guidance publishes
+// where it has the vehicle; the route is held while its segment is read.
 bool TrafficLightIcon::currentPosition(uint32_t& sequence, uint32_t& time) const {
-    if (route_ == nullptr || guidance_ == nullptr) return false;
+    if (route_ == nullptr) return false;
     const std::shared_ptr<const Route> route = route_->currentRoute();
-    const uint8_t state = guidance_->stateFlags();
-    if (route == nullptr || state == 0 || (state & GuidanceState::Stopped) != 0) return false;
-    const RouteSegment* current = guidance_->currentSegment();
+    const std::shared_ptr<const VehicleOnRoute> guidance = route_->vehicleOnRoute();
+    if (route == nullptr || !guidance->following()) return false;
+    const RouteSegment* current = guidance->currentSegment;
     if (current == nullptr) return false;
     sequence = current->sequence;
     time = current->cumulativeTime;

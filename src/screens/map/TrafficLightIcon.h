@@ -21,7 +21,6 @@ namespace korvel {
 
 class Image;
 class ProgressJob;
-class RouteGuidance;
 class RouteView;
 
 class TrafficLightIcon : public UIComponent, public RouteListener, public TickReceiver {
@@ -44,9 +43,9 @@ public:
     // Leaves the route's listeners and the dialog's tick receivers.
     ~TrafficLightIcon() override;
 
-    // Listens to the route's traffic news; guidance tells which segment
-    // the vehicle is on. Either may be null.
-    void attach(RouteView* route, const RouteGuidance* guidance);
+    // Listens to the route's traffic news and reads from its guidance
+    // snapshot which segment the vehicle is on. May be null.
+    void attach(RouteView* route);
 
     void paint(RasterCanvas& canvas) override;
     void setParent(UIComponent* parent) override;
@@ -97,7 +96,6 @@ private:
     void paintEvents(RasterCanvas& canvas, int cx);
 
     RouteView* route_ = nullptr;
-    const RouteGuidance* guidance_ = nullptr;
     int rowPitch_ = 0;
     Rect shapeRect_{0, -1, 0, -1};
     int barHeight_ = 0;

@@ -1,6 +1,7 @@
 // What the navigation menu and the route screens ask of the route being
 // followed: its state, the finder the route menus start and cancel routes
-// with, the traffic on it, and the map's view of it.
+// with, the published traffic on it with the road-block commands, and the
+// map's view of it.
 #pragma once
 
 #include "ui/Rect.h"
@@ -9,8 +10,8 @@
 
 namespace korvel {
 
+class RoadBlockPort;
 class RouteFinder;
-class TrafficControl;
 struct RouteSegment;
 struct TrafficEvent;
 class UIDialog;
@@ -37,9 +38,9 @@ public:
     virtual RouteMenuState routeState() = 0;
     // The program's route finder; null while there is none.
     virtual RouteFinder* routeFinder() = 0;
-    // The traffic and road blocks on the finder's routes; null while there
-    // is no route finder.
-    virtual TrafficControl* traffic() = 0;
+    // The traffic and road blocks on the finder's routes and the road-block
+    // commands; null while there is no route finder.
+    virtual RoadBlockPort* roadBlocks() = 0;
     virtual void cancelRoute() = 0;
     // The map screen's traffic job runs.
     virtual bool trafficJobRunning() = 0;

@@ -1,7 +1,7 @@
 #include "screens/route/AlternativeRouteMenuDialog.h"
 
 #include "navigation/routing/RouteFinder.h"
-#include "navigation/traffic/TrafficControl.h"
+#include "navigation/traffic/RoadBlockPort.h"
 #include "screens/ScreenId.h"
 #include "screens/menus/MenuSupport.h"
 #include "ui/DialogHelpers.h"
@@ -33,9 +33,9 @@ AlternativeRouteMenuDialog::~AlternativeRouteMenuDialog() {
 void AlternativeRouteMenuDialog::updateItems(RouteFinder* finder) {
     const bool hasRoute = finder != nullptr && finder->currentRoute() != nullptr;
     const uint32_t alternative = finder != nullptr ? finder->request().alternativeIndex : 0;
-    const TrafficControl* traffic = route_.traffic();
+    const RoadBlockPort* blocks = route_.roadBlocks();
     // The route first computed honours neither traffic nor blocks.
-    const bool original = hasRoute && alternative == 0 && (traffic == nullptr || !traffic->honoured().any());
+    const bool original = hasRoute && alternative == 0 && (blocks == nullptr || !blocks->honoursAny());
     if (IconGridButton* cell = cellByCommand(kOriginalRoute)) cell->setFlag(kFlagEnabled, !original);
     if (IconGridButton* cell = cellByCommand(kAvoidTraffic)) {
         cell->setFlag(kFlagEnabled, host().trafficOffered() && !route_.trafficDisplayBlocksAvoiding());
@@ -44,10 +44,9 @@ void AlternativeRouteMenuDialog::updateItems(RouteFinder* finder) {
 
 void AlternativeRouteMenuDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     RouteFinder* finder = route_.routeFinder();
-    const TrafficControl* traffic = route_.traffic();
+    const RoadBlockPort* blocks = route_.roadBlocks();
     // Traffic already avoided: the item says so.
-    const bool avoided = traffic != nullptr && traffic->trafficTable() != nullptr &&
-                         traffic->honoured().traffic == traffic->trafficTable() && finder != nullptr &&
+    const bool avoided = blocks != nullptr && blocks->honoursTrafficTable() && finder != nullptr &&
                          finder->request().alternativeIndex == 0;
     for (GridMenuItem& item : table.items) {
         if (item.commandId == kAvoidTraffic) item.iconName = avoided ? "traffic_checked" : "avoid_traffic";
@@ -63,9 +62,9 @@ void AlternativeRouteMenuDialog::layout(const Rect& rect, RasterCanvas& canvas) 
 
 int AlternativeRouteMenuDialog::onMap(int action) {
     host().returnToMap();
-    TrafficControl* traffic = route_.traffic();
-    // Traffic control declines while a computation runs.
-    return traffic != nullptr ? traffic->handleRoadBlock(action, 0) : 0;
+    RoadBlockPort* blocks = route_.roadBlocks();
+    // The traffic stage declines while a computation runs.
+    return blocks != nullptr ? blocks->handleRoadBlock(action, 0) : 0;
 }
 
 bool AlternativeRouteMenuDialog::activateItem(int commandId) {

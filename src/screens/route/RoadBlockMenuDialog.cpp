@@ -1,6 +1,6 @@
 #include "screens/route/RoadBlockMenuDialog.h"
 
-#include "navigation/traffic/TrafficControl.h"
+#include "navigation/traffic/RoadBlockPort.h"
 #include "screens/menus/MenuSupport.h"
 #include "storage/SettingsStore.h"
 
@@ -61,8 +61,8 @@ bool RoadBlockMenuDialog::activateItem(int commandId) {
         const uint32_t metres = metric() ? entry.metricMetres : entry.imperialMetres;
         // Back on the map first, so the detour is computed from there.
         host().returnToMap();
-        if (TrafficControl* traffic = route_.traffic()) {
-            traffic->handleRoadBlock(RoadBlockAction::BlockAhead, metres);
+        if (RoadBlockPort* blocks = route_.roadBlocks()) {
+            blocks->handleRoadBlock(RoadBlockAction::BlockAhead, metres);
         }
         return true;
     }

@@ -2,8 +2,8 @@
 
 #include "core/text/TextFold.h"
 #include "mapdata/RouteSegment.h"
-#include "navigation/routing/RouteGuidance.h"
 #include "navigation/routing/RouteView.h"
+#include "navigation/routing/VehicleOnRoute.h"
 #include "screens/menus/MenuSupport.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
@@ -28,7 +28,7 @@ RoadBookDialog::~RoadBookDialog() {
 }
 
 const RouteSegment* RoadBookDialog::carSegment() const {
-    return view_ != nullptr ? view_->guidance().currentSegment() : nullptr;
+    return view_ != nullptr ? view_->vehicleOnRoute()->currentSegment : nullptr;
 }
 
 void RoadBookDialog::buildRows(std::vector<ListItem*>& items) {

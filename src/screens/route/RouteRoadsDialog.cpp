@@ -2,11 +2,10 @@
 
 #include "mapdata/MapFile.h"
 #include "mapdata/RouteSegment.h"
-#include "navigation/guidance/RouteMonitor.h"
 #include "navigation/routing/Route.h"
-#include "navigation/routing/RouteGuidance.h"
 #include "navigation/routing/RouteView.h"
-#include "navigation/traffic/TrafficControl.h"
+#include "navigation/routing/VehicleOnRoute.h"
+#include "navigation/traffic/RoadBlockPort.h"
 #include "navigation/traffic/TrafficEvent.h"
 #include "navigation/traffic/TrafficSnapshot.h"
 #include "screens/menus/MenuHost.h"
@@ -27,8 +26,8 @@ const TrafficEvent* eventOn(const TrafficSnapshot* traffic, const RouteSegment& 
 }  // namespace
 
 RouteRoadsDialog::RouteRoadsDialog(const MenuContext& context, RouteMenuHost& route, RouteView* view,
-                                   TrafficControl* traffic)
-    : RouteListDialog(context, route, view, kRouteEvents), traffic_(traffic) {
+                                   RoadBlockPort* blocks)
+    : RouteListDialog(context, route, view, kRouteEvents), traffic_(blocks) {
     buildItems();
 }
 
@@ -73,9 +72,9 @@ void RouteRoadsDialog::onShow() {
 
 void RouteRoadsDialog::followCar(bool scroll) {
     if (view_ == nullptr || view_->currentRoute() == nullptr) return;
-    const uint8_t flags = view_->guidance().stateFlags();
-    const RouteSegment* car = view_->guidance().currentSegment();
-    if (flags == 0 || (flags & MonitorState::Stopped) != 0 || car == nullptr) return;
+    const std::shared_ptr<const VehicleOnRoute> guidance = view_->vehicleOnRoute();
+    const RouteSegment* car = guidance->currentSegment;
+    if (!guidance->following() || car == nullptr) return;
     size_t ahead = 0;
     for (; ahead < roads_.size() && roads_[ahead]->road->sequence <= car->sequence; ++ahead) {
         roads_[ahead]->markDriven();
@@ -93,7 +92,7 @@ void RouteRoadsDialog::applyTicks() {
     }
     if (!any) return;
     // Closing the list deletes it: only locals from here on.
-    TrafficControl& traffic = *traffic_;
+    RoadBlockPort& traffic = *traffic_;
     context_.host.returnToMap();
     // Declined while a computation runs; the blocks then wait for the next.
     traffic.handleRoadBlock(RoadBlockAction::ReapplyBlocks, 0);

@@ -17,7 +17,7 @@
 namespace korvel {
 
 class RouteView;
-class TrafficControl;
+class RoadBlockPort;
 class TrafficSnapshot;
 
 class RouteRoadsDialog : public RouteListDialog {
@@ -25,9 +25,9 @@ public:
     static constexpr int kTitleText = 304;
     static constexpr int kApplyText = 305;
     // Without traffic no road carries any and none can be blocked.
-    // The traffic's snapshot gives the events shown; the traffic itself
-    // takes the blocks.
-    RouteRoadsDialog(const MenuContext& context, RouteMenuHost& route, RouteView* view, TrafficControl* traffic);
+    // The published traffic snapshot gives the events shown; the port's
+    // road-block commands take the blocks.
+    RouteRoadsDialog(const MenuContext& context, RouteMenuHost& route, RouteView* view, RoadBlockPort* blocks);
     ~RouteRoadsDialog() override;
 
     const char* getClassName() const override { return "RouteRoadsDialog"; }
@@ -55,7 +55,7 @@ private:
     // The details of the traffic on the chosen road, when it carries any.
     void showTraffic();
 
-    TrafficControl* traffic_;
+    RoadBlockPort* traffic_;
     // The traffic the rows were built from; held while they point into it.
     std::shared_ptr<const TrafficSnapshot> shownTraffic_;
     std::vector<std::unique_ptr<RouteRoadItem>> roads_;

@@ -92,6 +92,59 @@ TEST_F(RouteMonitorTest, FollowsTheMatchAlongTheRoute) {
     EXPECT_FALSE(monitor.takeDisplay().info.has_value());
 }
 
+// Guidance publishes where it has the vehicle before it tells anyone: a
+// listener hearing of the next maneuver, or the request for a new route once
+// the vehicle left, reads the snapshot of that moment. A snapshot taken
+// earlier stays as it was; a step that changes nothing publishes nothing.
+TEST(RouteMonitorSnapshot, IsPublishedBeforeTheMonitorTellsAndStaysAsTaken) {
+    Scenario scenario(longApproach(4), {{"ABD", "Main"}, {"CBE", "Cross"}});
+    const std::unique_ptr<Route> route = scenario.route("ABC");
+    struct Host : RecordingGuidanceHost {
+        void notifyListeners(uint32_t event, intptr_t parameter) override {
+            RecordingGuidanceHost::notifyListeners(event, parameter);
+            if (event == RouteEvent::GuidanceInstruction) heard.push_back(*monitor->vehicleOnRoute());
+        }
+        void recalculate() override {
+            RecordingGuidanceHost::recalculate();
+            heard.push_back(*monitor->vehicleOnRoute());
+        }
+        const RouteMonitor* monitor = nullptr;
+        std::vector<VehicleOnRoute> heard;
+    } host;
+    host.origin = scenario.at('A');
+    host.destination = scenario.at('C');
+    RecordingVoice voice;
+    RouteMonitor monitor(host, voice, nullptr);
+    host.monitor = &monitor;
+    EXPECT_FALSE(monitor.vehicleOnRoute()->following());
+
+    monitor.startGuidance(*route);
+    const std::shared_ptr<const VehicleOnRoute> started = monitor.vehicleOnRoute();
+    EXPECT_EQ(*started, (VehicleOnRoute{MonitorState::OnRoute, route->head(), nullptr}));
+
+    host.gps = {3, 3, 50, 90, between(scenario.at('A'), scenario.at('B')), 0};
+    host.hasMatch = true;
+    host.matched.state = MatchRecord::kOnRoad;
+    host.matched.position = host.gps.position;
+    host.matched.routeSegment = route->head();
+    monitor.update(10, false);
+    ASSERT_EQ(host.heard.size(), 1u);
+    EXPECT_EQ(host.heard[0].maneuverSegment, route->head()) << "published before the maneuver is told";
+    EXPECT_EQ(started->maneuverSegment, nullptr) << "a snapshot taken stays as it was";
+    const std::shared_ptr<const VehicleOnRoute> stepped = monitor.vehicleOnRoute();
+    monitor.update(10);
+    EXPECT_EQ(monitor.vehicleOnRoute(), stepped) << "nothing changed";
+
+    // Off the route with a fix that has just become good: it leaves at once.
+    host.gps = {3, 1, 60, 90, scenario.at('E'), 0};
+    host.matched.position = scenario.at('E');
+    host.matched.routeSegment = nullptr;
+    monitor.update(1000);
+    ASSERT_EQ(host.heard.size(), 2u);
+    EXPECT_FALSE(host.heard[1].following());
+    EXPECT_EQ(host.heard[1].currentSegment, nullptr);
+}
+
 TEST_F(RouteMonitorTest, PatienceOffTheRouteDependsOnSpeed) {
     struct Case {
         float speedKmh;

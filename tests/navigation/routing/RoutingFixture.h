@@ -204,6 +204,9 @@ public:
     bool pairWith(RouteFinder*) override { return true; }
     bool takeArrival() override { return false; }
     MapPoint position() const override { return {}; }
+    std::shared_ptr<const VehicleOnRoute> vehicleOnRoute() const override {
+        return std::make_shared<const VehicleOnRoute>(VehicleOnRoute{flags, segment, nullptr});
+    }
 
     const RouteSegment* segment = nullptr;
     uint8_t flags = 0;

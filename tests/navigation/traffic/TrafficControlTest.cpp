@@ -220,6 +220,30 @@ TEST_F(TrafficControlTest, ASnapshotStaysAsTakenWhileTheTableChanges) {
     EXPECT_EQ(applied->eventOn(*segment(1))->severity, 2u) << "a held snapshot outlives the table";
 }
 
+// The blocked roads go into the snapshot with the table: a block makes a
+// new one, and a snapshot taken before a reset still holds the blocks.
+TEST_F(TrafficControlTest, ASnapshotHoldsTheBlockedRoadsAsTaken) {
+    routeFromBottomToTop();
+    traffic().setBlockedRoads(segment(1), segment(3));
+    const std::shared_ptr<const TrafficSnapshot> blocked = traffic().trafficSnapshot();
+    ASSERT_NE(blocked, nullptr) << "a blocked set alone is published";
+    ASSERT_TRUE(blocked->hasBlockedSet());
+    std::vector<LinkKey> links;
+    blocked->forEachBlocked([&](LinkKey key, uint32_t) { links.push_back(key); });
+    EXPECT_EQ(links.size(), 2u);
+    EXPECT_EQ(blocked->count(), 0u) << "no traffic table";
+
+    finder->clearRoute(true, true);
+    const std::shared_ptr<const TrafficSnapshot> reset = traffic().trafficSnapshot();
+    ASSERT_NE(reset, blocked);
+    int left = 0;
+    reset->forEachBlocked([&](LinkKey, uint32_t) { ++left; });
+    EXPECT_EQ(left, 0) << "the reset emptied the set";
+    int kept = 0;
+    blocked->forEachBlocked([&](LinkKey, uint32_t) { ++kept; });
+    EXPECT_EQ(kept, 2) << "the snapshot taken before keeps its blocks";
+}
+
 TEST_F(TrafficControlTest, RecomputingWithTrafficAvoidsTheJamOnce) {
     routeFromBottomToTop();
     EXPECT_FALSE(usesColumn1(*finder->currentRoute()));

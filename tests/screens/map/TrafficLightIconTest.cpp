@@ -133,7 +133,7 @@ TEST_F(TrafficOnRouteTest, EventsAheadStandOnTheBarAndSetTheLight) {
     auto* screenDialog = new BarScreen(60);
     screen.show(screenDialog);
     TrafficLightIcon& bar = screenDialog->bar;
-    bar.attach(finder.get(), &guidance);
+    bar.attach(finder.get());
     addTraffic(0, 3);  // under the vehicle: passed over
     addTraffic(2, 3);
     addTraffic(4, 7);  // above the last icon's level: the last icon

@@ -29,7 +29,7 @@ namespace {
 class FinderHost : public test::FakeMenuHost {
 public:
     RouteFinder* routeFinder() override { return finder; }
-    TrafficControl* traffic() override { return trafficControl; }
+    RoadBlockPort* roadBlocks() override { return trafficControl; }
     void showManeuver(const RouteSegment* segment) override { shown.push_back(segment); }
     void returnToMap() override { ++returnsToMap; }
     UIDialog* createTrafficDetails(const TrafficEvent& event) override {

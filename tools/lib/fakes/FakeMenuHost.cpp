@@ -65,7 +65,7 @@ RouteFinder* FakeMenuHost::routeFinder() {
     return nullptr;
 }
 
-TrafficControl* FakeMenuHost::traffic() {
+RoadBlockPort* FakeMenuHost::roadBlocks() {
     return nullptr;
 }
 

@@ -41,7 +41,7 @@ public:
     void refreshTraffic(bool requestNow) override;
     RouteMenuState routeState() override;
     RouteFinder* routeFinder() override;
-    TrafficControl* traffic() override;
+    RoadBlockPort* roadBlocks() override;
     void showManeuver(const RouteSegment* segment) override;
     UIDialog* createTrafficDetails(const TrafficEvent& event) override;
     bool trafficDisplayBlocksAvoiding() override;
