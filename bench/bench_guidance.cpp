@@ -83,7 +83,7 @@ void BM_GuidanceListenerInstruction(benchmark::State& state) {
     RouteGuidanceListener listener(display);
     const ManeuverEvent instruction{maneuver, end, nullptr};
     for (auto _ : state) {
-        listener.onRouteEvent(RouteEvent::GuidanceInstruction, reinterpret_cast<intptr_t>(&instruction));
+        listener.onRouteEvent(RouteEventRecord::guidanceInstruction(&instruction));
         benchmark::DoNotOptimize(listener.lanesOffered());
     }
     if (!listener.walkComplete() || !listener.lanesOffered()) state.SkipWithError("the walk did not complete");

@@ -337,22 +337,22 @@ void AppRouting::resetGuidance() {
 }
 
 // The one table of the route finder's requests and their answers.
-void AppRouting::answer(uint32_t event, intptr_t parameter) {
-    switch (event) {
+void AppRouting::answer(const RouteEventRecord& record) {
+    switch (record.event) {
         case RouteEvent::Speak:
-            speak(*reinterpret_cast<const std::string*>(parameter));
+            speak(record.voiceItem);
             break;
         case RouteEvent::ShowMessage:
-            showMessage(static_cast<uint32_t>(parameter));
+            showMessage(record.messageId);
             break;
         case RouteEvent::ShowRouteOverview:
             show(RouteChange::Overview);
             break;
         case RouteEvent::FollowMap:
-            setMapFollow(parameter != 0);
+            setMapFollow(record.flag);
             break;
         case RouteEvent::RouteResult:
-            onRouteResult(parameter == 0, static_cast<uint32_t>(parameter));
+            onRouteResult(record.messageId == 0, record.messageId);
             break;
         case RouteEvent::ResetGuidanceView:
             resetGuidance();

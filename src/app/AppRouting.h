@@ -187,7 +187,7 @@ public:
     const MatchRecord* match() const override;
     bool pedestrian() const override { return routeOptions().pedestrian(); }
     void recalculate() override { finder_->recalculate(); }
-    void notifyListeners(uint32_t event, intptr_t parameter) override { finder_->notifyListeners(event, parameter); }
+    void notifyListeners(const RouteEventRecord& record) override { finder_->notifyListeners(record); }
     // The paired route finder hears the arrival itself after the monitor's
     // update (RouteMonitor::takeArrival); passing it on here too would end
     // two legs of an itinerary at one stop.
@@ -206,13 +206,13 @@ private:
             RouteEvent::Speak | RouteEvent::ShowMessage | RouteEvent::ShowRouteOverview | RouteEvent::FollowMap |
             RouteEvent::RouteResult | RouteEvent::ResetGuidanceView | RouteEvent::StopSound;
         explicit RouteAnswers(AppRouting& routing) : RouteListener(kEvents), routing_(routing) {}
-        void onRouteEvent(uint32_t event, intptr_t parameter) override { routing_.answer(event, parameter); }
+        void onRouteEvent(const RouteEventRecord& record) override { routing_.answer(record); }
 
     private:
         AppRouting& routing_;
     };
 
-    void answer(uint32_t event, intptr_t parameter);
+    void answer(const RouteEventRecord& record);
     // A new computation (not a re-route) asks the display to confirm it.
     void setMapFollow(bool follow);
     // A voice item, such as "route_calculation", said at once.

@@ -92,7 +92,6 @@ public:
     virtual void onMemoryDownloadFailed(int /*code*/) {}
     virtual void onTransferCancelled(intptr_t /*param*/) {}
     virtual void onStoreEvent(intptr_t /*param*/) {}
-    virtual void onRouteEvent(int /*event*/, intptr_t /*parameter*/) {}
     // A recognised swipe; by default a release at its end point.
     virtual void onSwipe(int direction, int speed, UIPoint start, UIPoint end);
     // Replayed keys that carry an extra value.

@@ -39,7 +39,7 @@ public:
     std::recursive_mutex& routeLock() const override { return lock; }
     std::shared_ptr<const Route> currentRoute() const override { return nullptr; }
     const RouteSegment* guidedSegment() const override { return nullptr; }
-    void notifyListeners(uint32_t, intptr_t) override {}
+    void notifyListeners(const RouteEventRecord&) override {}
     bool recomputeFromPosition() override { return false; }
     void rerouteAroundBlock(bool) override {}
     void attachTraffic(RouteTraffic*) override {}

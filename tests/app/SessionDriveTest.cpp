@@ -35,7 +35,8 @@ std::chrono::steady_clock::time_point testDeadline() {
 
 // What a drive's snapshots showed: how many steps carried a guidance record
 // with a distance left, and the number of each new reading with a fix that
-// a source published (the test's own fix is reading 0).
+// a source published (the test's own fix is reading 0); and the maneuvers
+// guidance announced to the session's listeners.
 struct DriveRecord : GuidanceListener {
     void onGuidance(const std::shared_ptr<const GuidanceSnapshot>& snapshot) override {
         guided += snapshot->guidanceFlags != 0 && snapshot->guidance.remainingDistance > 0;
@@ -43,8 +44,10 @@ struct DriveRecord : GuidanceListener {
             readings.push_back(snapshot->fix.reading);
         }
     }
+    void onAnnouncement(const RouteSegment* maneuver) override { announced.push_back(maneuver); }
     int guided = 0;
     std::vector<uint32_t> readings;
+    std::vector<const RouteSegment*> announced;
     std::vector<std::string> said;
 };
 
@@ -104,6 +107,8 @@ void drive(uint32_t pace, uint32_t stepMs, int starveMs, DriveRecord& record,
     ASSERT_NE(session.snapshot(), nullptr);
     EXPECT_TRUE(session.snapshot()->match.placed());
     EXPECT_GT(record.guided, 0);
+    EXPECT_FALSE(record.announced.empty()) << "the session's listeners hear the announcements";
+    EXPECT_EQ(std::count(record.announced.begin(), record.announced.end(), nullptr), 0);
     session.removeListener(&record);
 }
 

@@ -4,7 +4,6 @@
 #include "navigation/guidance/GuidanceHost.h"
 #include "navigation/guidance/VoiceInstructions.h"
 #include "navigation/routing/ManeuverNames.h"
-#include "navigation/routing/RouteListener.h"
 #include "navigation/routing/TurnCode.h"
 
 namespace korvel {
@@ -100,7 +99,7 @@ bool Announcer::announce(const AnnouncementState& state, AnnouncementList& list,
         return false;
     }
     if (state.following && state.distanceToManeuver < kFarDistance) queueFollowing(state, now);
-    host_.notifyListeners(RouteEvent::Announcement, reinterpret_cast<intptr_t>(state.maneuverSegment));
+    heard_.onAnnouncement(state.maneuverSegment);
     const bool started = voice_.speakPending();
     if (started) {
         if (!force) list[taken].armed = false;

@@ -21,7 +21,7 @@ struct RouteSegment;
 struct AnnouncementState {
     // The segment under the vehicle; its word is the next maneuver's.
     const RouteSegment* current = nullptr;
-    // The segment that ends the next maneuver (sent with the event).
+    // The segment that ends the next maneuver (the one announced).
     const RouteSegment* maneuverSegment = nullptr;
     // The maneuver right behind it, when close enough to say together.
     const RouteSegment* following = nullptr;
@@ -37,14 +37,25 @@ struct AnnouncementState {
     bool announcedBefore = false;
 };
 
+// Hears which maneuver an announcement is about, as it is made: before it
+// is spoken, and whether or not the voice can speak it.
+class AnnouncementListener {
+public:
+    virtual ~AnnouncementListener() = default;
+    // `maneuver` is the segment that ends the announced maneuver.
+    virtual void onAnnouncement(const RouteSegment* maneuver) = 0;
+};
+
 class Announcer {
 public:
     // Metres of a distance phrase: to 10 m up to 100 m, else to 100 m.
     static int32_t rounded(int32_t metres);
 
-    // `lanes` is the lane record of the junction ahead, kept by the caller.
-    Announcer(GuidanceHost& host, VoiceInstructions& voice, const AnnouncementConfig& config, const LaneTexts& lanes)
-        : host_(host), voice_(voice), config_(config), lanes_(lanes) {}
+    // `lanes` is the lane record of the junction ahead, kept by the caller;
+    // `heard` hears every announcement made.
+    Announcer(GuidanceHost& host, AnnouncementListener& heard, VoiceInstructions& voice,
+              const AnnouncementConfig& config, const LaneTexts& lanes)
+        : host_(host), heard_(heard), voice_(voice), config_(config), lanes_(lanes) {}
 
     // True when an instruction was spoken, or when the maneuver needs none
     // now (inside a roundabout). `spoken` is set when something was said.
@@ -61,6 +72,7 @@ private:
     void queueFollowing(const AnnouncementState& state, bool now);
 
     GuidanceHost& host_;
+    AnnouncementListener& heard_;
     VoiceInstructions& voice_;
     const AnnouncementConfig& config_;
     const LaneTexts& lanes_;

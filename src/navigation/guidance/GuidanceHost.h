@@ -15,6 +15,7 @@
 namespace korvel {
 
 struct MatchRecord;
+struct RouteEventRecord;
 
 // The state of guidance the map screen shows after every step.
 struct GuidanceInfo {
@@ -72,7 +73,7 @@ public:
     // send a route event, continue an itinerary or clear the route on
     // arrival, and the road position of the route's origin.
     virtual void recalculate() = 0;
-    virtual void notifyListeners(uint32_t event, intptr_t parameter) = 0;
+    virtual void notifyListeners(const RouteEventRecord& record) = 0;
     virtual void onItineraryPosition() = 0;
     // The route ends at a waypoint of the driven itinerary that has stops
     // after it (its arrival is announced as a waypoint's).

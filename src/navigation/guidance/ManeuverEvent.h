@@ -1,4 +1,4 @@
-// The parameter of the guidance-instruction route event: the maneuver the
+// What the guidance-instruction route event carries: the maneuver the
 // route monitor announces next and where the maneuver after it lies.
 #pragma once
 

@@ -67,22 +67,14 @@ uint32_t RouteGuidanceListener::maneuverArrows(uint32_t word) {
     }
 }
 
-void RouteGuidanceListener::onRouteEvent(uint32_t event, intptr_t parameter) {
-    switch (event) {
-        case RouteEvent::GuidanceInstruction: {
-            const auto* instruction = reinterpret_cast<const ManeuverEvent*>(parameter);
-            if (instruction == nullptr) {
+void RouteGuidanceListener::onRouteEvent(const RouteEventRecord& record) {
+    switch (record.event) {
+        case RouteEvent::GuidanceInstruction:
+            if (record.instruction == nullptr) {
                 clear();
                 return;
             }
-            compute(*instruction);
-            break;
-        }
-        case RouteEvent::Announcement:
-            // Only the announcement of the maneuver these lanes lead to
-            // shows them.
-            if (parameter != 0 && reinterpret_cast<const RouteSegment*>(parameter) == maneuver_ && lanesOffered_)
-                display_.lanesAnnounced = true;
+            compute(*record.instruction);
             break;
         case RouteEvent::RerouteStarted:
         case RouteEvent::RouteRemoved:
@@ -91,6 +83,10 @@ void RouteGuidanceListener::onRouteEvent(uint32_t event, intptr_t parameter) {
         default:
             break;
     }
+}
+
+void RouteGuidanceListener::onAnnouncement(const RouteSegment* maneuver) {
+    if (maneuver != nullptr && maneuver == maneuver_ && lanesOffered_) display_.lanesAnnounced = true;
 }
 
 void RouteGuidanceListener::clear() {

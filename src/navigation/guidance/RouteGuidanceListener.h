@@ -25,14 +25,17 @@ struct RouteSegment;
 
 class RouteGuidanceListener : public RouteListener {
 public:
-    // Computation started, guidance instruction, route cleared, announcement.
-    static constexpr uint32_t kEventMask = 0x400D;
+    static constexpr uint32_t kEventMask =
+        RouteEvent::RerouteStarted | RouteEvent::GuidanceInstruction | RouteEvent::RouteRemoved;
 
     // `display` takes the lanes for the pane and the announcement that
     // shows them.
     explicit RouteGuidanceListener(GuidanceDisplay& display);
 
-    void onRouteEvent(uint32_t event, intptr_t parameter) override;
+    void onRouteEvent(const RouteEventRecord& record) override;
+    // The maneuver an announcement is about: the lanes that lead to it show
+    // once it is the one they were worked out for.
+    void onAnnouncement(const RouteSegment* maneuver);
 
     // The lane arrow (`LaneArrowBit`) a maneuver word points along; 0 none.
     static uint32_t maneuverArrows(uint32_t maneuverWord);

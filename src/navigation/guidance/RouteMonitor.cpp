@@ -88,7 +88,7 @@ MapPoint segmentStartPoint(const RouteSegment& s) {
 
 RouteMonitor::RouteMonitor(GuidanceHost& host, VoiceInstructions& voice, const ConfigValue* section)
     : host_(host),
-      announcer_(host, voice, announcements_, laneRecord_),
+      announcer_(host, *this, voice, announcements_, laneRecord_),
       activeList_(&announcements_.car),
       laneListener_(display_) {
     announcements_.readConfig(section);
@@ -241,6 +241,11 @@ bool RouteMonitor::pairWith(RouteFinder* finder) {
     if (finder_) finder_->addListener(&laneListener_);
     arrivalPending_ = false;
     return true;
+}
+
+void RouteMonitor::onAnnouncement(const RouteSegment* maneuver) {
+    laneListener_.onAnnouncement(maneuver);
+    if (announcementListener_) announcementListener_->onAnnouncement(maneuver);
 }
 
 GuidanceDisplay RouteMonitor::takeDisplay() {
@@ -621,7 +626,7 @@ void RouteMonitor::findNextManeuver() {
         event_.followingEnd = stepEnd(following_);
     }
     publishVehicle();
-    host_.notifyListeners(RouteEvent::GuidanceInstruction, reinterpret_cast<intptr_t>(&event_));
+    host_.notifyListeners(RouteEventRecord::guidanceInstruction(&event_));
 }
 
 const RouteSegment* RouteMonitor::findFollowing() const {

@@ -41,7 +41,7 @@ inline constexpr uint8_t Stopped = 0x20;
 inline constexpr uint8_t Direct = GuidanceState::Direct;
 }  // namespace MonitorState
 
-class RouteMonitor : public RouteGuidance {
+class RouteMonitor : public RouteGuidance, private AnnouncementListener {
 public:
     static constexpr uint32_t kTickMs = 900;
     static constexpr float kSimulationSpeedMs = 13.888889f;
@@ -83,6 +83,9 @@ public:
     // What guidance changed on the map screen since the last call; the
     // navigation session publishes it with each step.
     GuidanceDisplay takeDisplay();
+    // Who hears the announcements besides the lane listener (the navigation
+    // session); null: nobody.
+    void setAnnouncementListener(AnnouncementListener* listener) { announcementListener_ = listener; }
 
     // Metres from the route's start; the simulated offset in a simulation.
     uint32_t distanceTravelled() const;
@@ -111,6 +114,9 @@ public:
     void addSpeedSample(int32_t kmh);
 
 private:
+    // An announcement shows the lanes that lead to its maneuver and goes on
+    // to the announcement listener.
+    void onAnnouncement(const RouteSegment* maneuver) override;
     // The state and segments published for the screens and the map drawing,
     // anew when they changed; before every call that may reach a screen and
     // at the end of every call that changes them.
@@ -191,8 +197,10 @@ private:
     bool arrivalPending_ = false;
     GuidanceDisplay display_;
     // The lanes to take before the next maneuver, worked out from the route
-    // events of the finder this monitor is paired with.
+    // events of the finder this monitor is paired with and from the
+    // announcements.
     RouteGuidanceListener laneListener_;
+    AnnouncementListener* announcementListener_ = nullptr;
     mutable std::mutex vehicleLock_;
     std::shared_ptr<const VehicleOnRoute> vehicle_ = noVehicleOnRoute();
 };

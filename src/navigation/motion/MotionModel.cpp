@@ -97,8 +97,8 @@ MotionModel::~MotionModel() {
     if (route_) route_->removeListener(this);
 }
 
-void MotionModel::onRouteEvent(uint32_t event, intptr_t /*parameter*/) {
-    if (event != RouteEvent::GuidanceStarted) {
+void MotionModel::onRouteEvent(const RouteEventRecord& record) {
+    if (record.event != RouteEvent::GuidanceStarted) {
         record_.routeSegment = nullptr;
         switch_.threshold = 5;
         return;

@@ -57,7 +57,7 @@ public:
     MotionModel(const MotionModel&) = delete;
     MotionModel& operator=(const MotionModel&) = delete;
 
-    void onRouteEvent(uint32_t event, intptr_t parameter) override;
+    void onRouteEvent(const RouteEventRecord& record) override;
 
     // One frame with map matching; newFix when a fix arrived since the last.
     const MatchRecord& advanceOnRoute(uint32_t elapsedMs, bool newFix);

@@ -151,13 +151,12 @@ void RouteFinder::setDestination(MapPoint target) {
     const PositionSample fix = host_.fix();
     const bool fromFix = fix.quality >= 2;
     const MapPoint start = fromFix ? fix.position : host_.mapViewCentre();
-    DirectTarget direct{start, target, fromFix};
-    notifyListeners(RouteEvent::GuideToPoint, reinterpret_cast<intptr_t>(&direct));
+    notifyListeners(RouteEventRecord::guideToPoint(DirectTarget{start, target, fromFix}));
     routeBounds_ = MapRect{std::min(start.x, target.x), std::min(start.y, target.y), std::max(start.x, target.x),
                            std::max(start.y, target.y)};
-    notifyListeners(RouteEvent::ShowRouteOverview, reinterpret_cast<intptr_t>(&routeBounds_));
+    notifyListeners(RouteEventRecord::routeOverview(routeBounds_));
     if (host_.itineraryNavigated()) notifyListeners(RouteEvent::ItineraryDestinationChanged);
-    if (!fromFix) notifyListeners(RouteEvent::ShowMessage, 30);
+    if (!fromFix) notifyListeners(RouteEventRecord::withMessage(RouteEvent::ShowMessage, 30));
 }
 
 uint32_t RouteFinder::straightDistance(const RouteEndpoint& a, const RouteEndpoint& b, bool useSecond) {
@@ -251,7 +250,7 @@ void RouteFinder::chooseMode(bool reroute) {
         return;
     }
     request_.mode = distance < kLongDistance ? SearchMode::Bidirectional : SearchMode::LongDistance;
-    if (!reroute) notifyListeners(RouteEvent::Speak, reinterpret_cast<intptr_t>(&kCalculationItem));
+    if (!reroute) notifyListeners(RouteEventRecord::speak(kCalculationItem));
 }
 
 bool RouteFinder::waitForWorker(uint32_t timeoutMs) const {
@@ -284,14 +283,14 @@ void RouteFinder::rerouteAroundBlock(bool longBlock) {
 
 void RouteFinder::startWorker(bool reroute) {
     worker_->setRequest(request_);
-    notifyListeners(RouteEvent::FollowMap, reroute ? 1 : 0);
+    notifyListeners(RouteEventRecord::withFlag(RouteEvent::FollowMap, reroute));
     worker_->start();
 }
 
 bool RouteFinder::failRequest(bool reroute, uint32_t messageId) {
     clearRoute(true, true);
     if (reroute) notifyListeners(RouteEvent::ComputationEnded);
-    if (!host_.itineraryNavigated()) notifyListeners(RouteEvent::ShowMessage, messageId);
+    if (!host_.itineraryNavigated()) notifyListeners(RouteEventRecord::withMessage(RouteEvent::ShowMessage, messageId));
     return false;
 }
 
@@ -381,8 +380,9 @@ void RouteFinder::onRouteComputed() {
         if (reroutePending)
             notifyListeners(RouteEvent::RerouteFailed);
         else
-            notifyListeners(RouteEvent::RouteResult,
-                            state == SearchState::Cancelled ? RouteMessage::Cancelled : RouteMessage::NotFound);
+            notifyListeners(RouteEventRecord::withMessage(RouteEvent::RouteResult, state == SearchState::Cancelled
+                                                                                       ? RouteMessage::Cancelled
+                                                                                       : RouteMessage::NotFound));
         if (mode == SearchMode::RejoinNear) ++rerouteCount;
         if (mode == SearchMode::RejoinFar) departed = true;
         return;
@@ -399,7 +399,7 @@ void RouteFinder::onRouteComputed() {
     reroutePending = false;
     rerouteTimer = 0;
     const bool withFix = host_.fix().quality >= 2;
-    notifyListeners(RouteEvent::FollowRoute, withFix ? 1 : 0);
+    notifyListeners(RouteEventRecord::withFlag(RouteEvent::FollowRoute, withFix));
     if (withFix) notifyListeners(RouteEvent::GuidanceStarted);
     if (host_.itineraryNavigated()) notifyListeners(RouteEvent::ItineraryDestinationChanged);
     withdrawnRoute_.reset();
@@ -411,7 +411,7 @@ void RouteFinder::onRouteComputed() {
         recalculate();
     } else {
         uTurnRetry = false;
-        notifyListeners(RouteEvent::RouteResult, 0);
+        notifyListeners(RouteEventRecord::withMessage(RouteEvent::RouteResult, 0));
     }
 }
 
@@ -436,7 +436,7 @@ bool RouteFinder::keepRouteOfFailedRetry() {
     }
     // The retry's start let the vehicle's match go; it finds the route again.
     if (host_.fix().quality >= 2) notifyListeners(RouteEvent::GuidanceStarted);
-    notifyListeners(RouteEvent::RouteResult, 0);
+    notifyListeners(RouteEventRecord::withMessage(RouteEvent::RouteResult, 0));
     return true;
 }
 
@@ -452,7 +452,8 @@ void RouteFinder::recalculate() {
     }
     clearRoute(true, true);
     notifyListeners(RouteEvent::ComputationEnded);
-    if (!host_.itineraryNavigated()) notifyListeners(RouteEvent::RouteResult, RouteMessage::NoOrigin);
+    if (!host_.itineraryNavigated())
+        notifyListeners(RouteEventRecord::withMessage(RouteEvent::RouteResult, RouteMessage::NoOrigin));
 }
 
 void RouteFinder::recalculateFromPosition() {
@@ -546,11 +547,11 @@ int RouteFinder::removeListener(RouteListener* listener) {
     return 1;
 }
 
-void RouteFinder::notifyListeners(uint32_t event, intptr_t parameter) {
+void RouteFinder::notifyListeners(const RouteEventRecord& record) {
     // A listener may remove itself while it is told.
     const std::vector<RouteListener*> listeners = listeners_;
     for (RouteListener* listener : listeners)
-        if (listener->eventMask & event) listener->onRouteEvent(event, parameter);
+        if (listener->eventMask & record.event) listener->onRouteEvent(record);
 }
 
 std::string RouteFinder::routeSummaryText(bool showOriginal) const {

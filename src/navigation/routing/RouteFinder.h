@@ -101,7 +101,7 @@ public:
     // Who hears the progress of the computations started from now on (none:
     // nobody); it must outlive them.
     void setProgressListener(RouteProgressListener* listener) { progress_ = listener; }
-    void notifyListeners(uint32_t event, intptr_t parameter = 0) override;
+    void notifyListeners(const RouteEventRecord& record) override;
 
     // Metres between the endpoints' road positions (their places when
     // `useSecond` or a road position is unset), great circle, truncated.

@@ -16,6 +16,7 @@ class Route;
 class RouteCostOverrides;
 class RouteTraffic;
 struct RoadPick;
+struct RouteEventRecord;
 struct RouteSegment;
 
 class TrafficRouting {
@@ -45,7 +46,7 @@ public:
     virtual std::recursive_mutex& routeLock() const = 0;
     virtual std::shared_ptr<const Route> currentRoute() const = 0;
     virtual const RouteSegment* guidedSegment() const = 0;
-    virtual void notifyListeners(uint32_t event, intptr_t parameter) = 0;
+    virtual void notifyListeners(const RouteEventRecord& record) = 0;
 
     // Drops the route and computes a new one from the vehicle's position;
     // false when there is no position to start from.

@@ -16,6 +16,7 @@
 namespace korvel {
 
 class MapEntry;
+struct RouteSegment;
 
 struct GuidanceSnapshot {
     // The receiver's reading the step took; newReading when the receiver
@@ -43,6 +44,10 @@ public:
     virtual ~GuidanceListener() = default;
     // Called on the user-interface thread after every step.
     virtual void onGuidance(const std::shared_ptr<const GuidanceSnapshot>& snapshot) = 0;
+    // Guidance announces the maneuver that `maneuver` ends, in a step or when
+    // the driver asks to hear it again, just before it is spoken; called on
+    // the user-interface thread.
+    virtual void onAnnouncement(const RouteSegment* /*maneuver*/) {}
 };
 
 }  // namespace korvel

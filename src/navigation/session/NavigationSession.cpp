@@ -22,7 +22,9 @@ bool routeComputing(const RouteFinder& finder) {
 
 NavigationSession::NavigationSession(GpsFix& fix, MotionModel& motion, RouteFollower& follower, RouteMonitor& monitor,
                                      std::function<bool()> freeMotion)
-    : fix_(fix), motion_(motion), follower_(follower), monitor_(monitor), freeMotion_(std::move(freeMotion)) {}
+    : fix_(fix), motion_(motion), follower_(follower), monitor_(monitor), freeMotion_(std::move(freeMotion)) {
+    monitor_.setAnnouncementListener(this);
+}
 
 // Every reading is stepped through on its own, in the drive's time: the
 // motion model first reaches the second the reading closes, then takes it;
@@ -57,6 +59,7 @@ void NavigationSession::step(uint32_t wallMs) {
 }
 
 NavigationSession::~NavigationSession() {
+    monitor_.setAnnouncementListener(nullptr);
     fix_.stopFollowing();
 }
 
@@ -76,11 +79,19 @@ void NavigationSession::publish(const PositionSample& fix, bool newReading, bool
         snapshot->routeMap = segment->entry;
     }
     snapshot_ = std::move(snapshot);
+    tellListeners([this](GuidanceListener& listener) { listener.onGuidance(snapshot_); });
+}
+
+void NavigationSession::onAnnouncement(const RouteSegment* maneuver) {
+    tellListeners([maneuver](GuidanceListener& listener) { listener.onAnnouncement(maneuver); });
+}
+
+void NavigationSession::tellListeners(const std::function<void(GuidanceListener&)>& tell) {
     // A listener may leave the list while it hears: walk a copy.
     const std::vector<GuidanceListener*> listeners = listeners_;
     for (GuidanceListener* listener : listeners) {
         if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) {
-            listener->onGuidance(snapshot_);
+            tell(*listener);
         }
     }
 }

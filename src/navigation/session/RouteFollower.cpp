@@ -31,10 +31,10 @@ RouteFollower::~RouteFollower() {
     }
 }
 
-void RouteFollower::onRouteEvent(uint32_t event, intptr_t parameter) {
-    switch (event) {
+void RouteFollower::onRouteEvent(const RouteEventRecord& record) {
+    switch (record.event) {
         case RouteEvent::FollowRoute:
-            followPublished(parameter != 0);
+            followPublished(record.flag);
             break;
         case RouteEvent::StopGuidance:
             stopGuidance();
@@ -43,7 +43,7 @@ void RouteFollower::onRouteEvent(uint32_t event, intptr_t parameter) {
             haltSimulation();
             break;
         case RouteEvent::GuideToPoint:
-            guideTo(*reinterpret_cast<const DirectTarget*>(parameter));
+            guideTo(record.direct);
             break;
         default:
             break;

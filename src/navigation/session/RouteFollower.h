@@ -36,7 +36,7 @@ public:
     void step(uint32_t elapsedMs, const PositionSample& fix);
 
 private:
-    void onRouteEvent(uint32_t event, intptr_t parameter) override;
+    void onRouteEvent(const RouteEventRecord& record) override;
     void followPublished(bool withFix);
     void haltSimulation();
     void stopGuidance();

@@ -125,7 +125,7 @@ int TrafficControl::applyTraffic() {
         if (!lastWithEvent || lastWithEvent != s->previous) trafficOnRoute_.push_back(TrafficOnRoute{s, event});
         lastWithEvent = s;
     }
-    routing_.notifyListeners(RouteEvent::TrafficUpdated, reinterpret_cast<intptr_t>(&trafficOnRoute_));
+    routing_.notifyListeners(RouteEventRecord::trafficUpdated(&trafficOnRoute_));
     return 1;
 }
 

@@ -132,8 +132,8 @@ class MapDialog : public MapHostDialog,
 public:
     static constexpr int kDialogId = 43;
     // Route events the screen follows: computation started, computed,
-    // guidance instruction, route cleared, re-route failed, announcement.
-    static constexpr uint32_t kRouteEventMask = 0x420F;
+    // guidance instruction, route cleared, re-route failed.
+    static constexpr uint32_t kRouteEventMask = 0x20F;
     static constexpr int kIdleReturnMs = 5000;
     static constexpr int kVolumeShownMs = 1500;
     static constexpr int kClockMs = 30000;
@@ -244,6 +244,9 @@ public:
     // once; the step is kept for the next tick, which draws the vehicle
     // where the step placed it.
     void onGuidance(const std::shared_ptr<const GuidanceSnapshot>& snapshot) override;
+    // The announcement of the maneuver the last instruction named shows
+    // the next street at once.
+    void onAnnouncement(const RouteSegment* maneuver) override;
     MapNavigation* navigation() const { return navigation_; }
     MapSoundOutput* soundOutput() const { return sounds_; }
     // The place the cursor marks (the last tap); unset before any.
@@ -251,9 +254,8 @@ public:
     void setMarkerPosition(MapPoint point) { marker_ = point; }
 
     // Route events and navigation: the screen hears the route finder as its
-    // listener; the dialog stack's own route events keep their default.
-    using UIDialog::onRouteEvent;
-    void onRouteEvent(uint32_t event, intptr_t parameter) override;
+    // listener.
+    void onRouteEvent(const RouteEventRecord& record) override;
     void startNavigation();
     void stopNavigation();
     void enterRouteOverview();
@@ -504,7 +506,7 @@ private:
     int32_t backlightReleaseMs_ = -1;
     // The maneuver of the last guidance instruction, whose announcement
     // shows the next street.
-    const void* pendingManeuver_ = nullptr;
+    const RouteSegment* pendingManeuver_ = nullptr;
     // Its announcement came since the session's last step: the next street
     // shows again once the step's guidance record is in.
     bool nextStreetAnnounced_ = false;

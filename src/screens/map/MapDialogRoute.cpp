@@ -52,10 +52,10 @@ void MapDialog::onGuidance(const std::shared_ptr<const GuidanceSnapshot>& snapsh
 // A new instruction hides the next street until its maneuver is announced;
 // with the automatic light, the light goes after the passed maneuver and
 // comes back with the announcement of the next.
-void MapDialog::onRouteEvent(uint32_t event, intptr_t parameter) {
-    switch (event) {
+void MapDialog::onRouteEvent(const RouteEventRecord& record) {
+    switch (record.event) {
         case RouteEvent::GuidanceInstruction: {
-            const auto* instruction = reinterpret_cast<const ManeuverEvent*>(parameter);
+            const ManeuverEvent* instruction = record.instruction;
             pendingManeuver_ = instruction != nullptr ? instruction->maneuver : nullptr;
             nextStreetAnnounced_ = false;
             if (automaticLight() && !backlight_->released()) {
@@ -66,16 +66,6 @@ void MapDialog::onRouteEvent(uint32_t event, intptr_t parameter) {
             }
             break;
         }
-        case RouteEvent::Announcement:
-            if (parameter == 0 || reinterpret_cast<const void*>(parameter) != pendingManeuver_) {
-                break;
-            }
-            showNextStreetName(actionBar_.guidanceCopy());
-            nextStreetAnnounced_ = true;
-            if (automaticLight() && backlight_->released()) {
-                updateBacklight(false, false);
-            }
-            break;
         case RouteEvent::RerouteStarted:
         case RouteEvent::RouteRemoved:
             nextStreetAnnounced_ = false;
@@ -86,6 +76,17 @@ void MapDialog::onRouteEvent(uint32_t event, intptr_t parameter) {
             break;
         default:
             break;
+    }
+}
+
+void MapDialog::onAnnouncement(const RouteSegment* maneuver) {
+    if (maneuver == nullptr || maneuver != pendingManeuver_) {
+        return;
+    }
+    showNextStreetName(actionBar_.guidanceCopy());
+    nextStreetAnnounced_ = true;
+    if (automaticLight() && backlight_->released()) {
+        updateBacklight(false, false);
     }
 }
 

@@ -113,10 +113,10 @@ void TrafficLightIcon::raiseLevel(uint32_t level) {
 // while holding it, so the list and the route it points into stay as they
 // are while it is read. The list is copied here: painting never reads a
 // list that is being rebuilt or a route that is gone.
-void TrafficLightIcon::onRouteEvent(uint32_t /*event*/, intptr_t parameter) {
+void TrafficLightIcon::onRouteEvent(const RouteEventRecord& record) {
     std::vector<Entry> copy;
-    if (const auto* list = reinterpret_cast<const std::vector<TrafficOnRoute>*>(parameter); list != nullptr) {
-        for (const TrafficOnRoute& on : *list) {
+    if (record.traffic != nullptr) {
+        for (const TrafficOnRoute& on : *record.traffic) {
             if (on.event == nullptr || on.segment == nullptr) continue;
             copy.push_back(Entry{on.segment->sequence, on.segment->cumulativeTime, on.event->severity});
         }

@@ -50,7 +50,7 @@ public:
     void paint(RasterCanvas& canvas) override;
     void setParent(UIComponent* parent) override;
     void layout(const Rect& rect, RasterCanvas& canvas) override;
-    void onRouteEvent(uint32_t event, intptr_t parameter) override;
+    void onRouteEvent(const RouteEventRecord& record) override;
     void onTick() override;
 
     // The map screen's traffic update job. None of them repaints.

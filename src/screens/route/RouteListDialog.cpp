@@ -42,8 +42,8 @@ void RouteListDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     followCar(true);
 }
 
-void RouteListDialog::onRouteEvent(int event, intptr_t /*parameter*/) {
-    switch (uint32_t(event)) {
+void RouteListDialog::onRouteEvent(uint32_t event) {
+    switch (event) {
         case RouteEvent::RerouteStarted:
             clearItems();
             break;
@@ -56,7 +56,7 @@ void RouteListDialog::onRouteEvent(int event, intptr_t /*parameter*/) {
             followCar(false);
             break;
         default:
-            if (!onOwnEvent(uint32_t(event))) return;
+            if (!onOwnEvent(event)) return;
             break;
     }
     invalidate();

@@ -29,7 +29,6 @@ public:
     ~RouteListDialog() override;
 
     void layout(const Rect& rect, RasterCanvas& canvas) override;
-    void onRouteEvent(int event, intptr_t parameter) override;
 
 protected:
     // Builds the rows from the published route and hands them to the list.
@@ -53,10 +52,13 @@ protected:
     RouteView* view_;
 
 private:
+    // What a route event changes in the list.
+    void onRouteEvent(uint32_t event);
+
     class Listener : public RouteListener {
     public:
         Listener(RouteListDialog& dialog, uint32_t mask) : RouteListener(mask), dialog_(dialog) {}
-        void onRouteEvent(uint32_t event, intptr_t parameter) override { dialog_.onRouteEvent(int(event), parameter); }
+        void onRouteEvent(const RouteEventRecord& record) override { dialog_.onRouteEvent(record.event); }
 
     private:
         RouteListDialog& dialog_;

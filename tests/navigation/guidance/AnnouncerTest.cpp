@@ -7,7 +7,6 @@
 #include "core/config/ConfigTree.h"
 #include "mapdata/RouteSegment.h"
 #include "navigation/guidance/Announcer.h"
-#include "navigation/routing/RouteListener.h"
 #include "navigation/routing/TurnCode.h"
 
 namespace korvel::test {
@@ -30,6 +29,12 @@ struct Spoken {
 std::ostream& operator<<(std::ostream& out, const Spoken& s) {
     return out << s.distance << ": " << s.commands;
 }
+
+// Notes the maneuvers the announcements were about.
+struct HeardAnnouncements : AnnouncementListener {
+    void onAnnouncement(const RouteSegment* maneuver) override { maneuvers.push_back(maneuver); }
+    std::vector<const RouteSegment*> maneuvers;
+};
 
 class AnnouncerTest : public ::testing::Test {
 protected:
@@ -61,11 +66,12 @@ protected:
     }
 
     RecordingGuidanceHost host;
+    HeardAnnouncements heard;
     RecordingVoice voice;
     AnnouncementConfig config;
     // The lane record of the junction ahead.
     LaneTexts lanes;
-    Announcer announcer{host, voice, config, lanes};
+    Announcer announcer{host, heard, voice, config, lanes};
     RouteSegment segment = segmentWith(kTurnLeft);
     bool motorway = false;
 };
@@ -152,8 +158,8 @@ TEST_F(AnnouncerTest, AVoiceThatCannotSpeakKeepsTheEntryArmed) {
     EXPECT_FALSE(spoken);
     EXPECT_TRUE(config.car[2].armed);
     EXPECT_TRUE(voice.pending.empty());
-    // The announcement event still went out with the attempt.
-    EXPECT_EQ(host.events, (std::vector<uint32_t>{RouteEvent::Announcement}));
+    // The announcement was still heard with the attempt.
+    EXPECT_EQ(heard.maneuvers, (std::vector<const RouteSegment*>{&segment}));
 }
 
 TEST_F(AnnouncerTest, ForceSpeaksAtOnceWithTheDistanceLeft) {

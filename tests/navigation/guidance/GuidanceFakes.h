@@ -10,6 +10,7 @@
 #include "fakes/FakeGuidanceHost.h"
 #include "navigation/guidance/VoiceInstructions.h"
 #include "navigation/motion/MatchRecord.h"
+#include "navigation/routing/RouteListener.h"
 
 namespace korvel::test {
 
@@ -68,7 +69,7 @@ public:
     bool twelveHourClock() const override { return twelveHours; }
     void storeDestination(MapPoint at) override { storedDestination = at; }
     void recalculate() override { ++recalculations; }
-    void notifyListeners(uint32_t event, intptr_t /*parameter*/) override { events.push_back(event); }
+    void notifyListeners(const RouteEventRecord& record) override { events.push_back(record.event); }
     void onItineraryPosition() override { ++arrivals; }
     bool routeEndsAtWaypoint() const override { return waypoint; }
     MapPoint originRoadPosition() const override { return origin; }

@@ -171,7 +171,7 @@ std::string recommendedLanes(LaneMap& map, const std::string& letters, uint32_t 
     RouteGuidanceListener listener(display);
     const ManeuverEvent instruction{segmentTo(*route, 2), followingAt ? segmentTo(*route, followingAt) : nullptr,
                                     nullptr};
-    listener.onRouteEvent(RouteEvent::GuidanceInstruction, reinterpret_cast<intptr_t>(&instruction));
+    listener.onRouteEvent(RouteEventRecord::guidanceInstruction(&instruction));
     if (complete) *complete = listener.walkComplete();
     return recommendedIn(display);
 }
@@ -244,29 +244,29 @@ TEST(RouteGuidanceListener, EventsShowAndClearTheLanePane) {
     auto route = map.route("ABDCH", kLeft);
     GuidanceDisplay display;
     RouteGuidanceListener listener(display);
-    EXPECT_EQ(listener.eventMask, 0x400Du);
+    EXPECT_EQ(listener.eventMask, 0xDu);
     const RouteSegment* maneuver = segmentTo(*route, 2);
     const ManeuverEvent instruction{maneuver, nullptr, nullptr};
-    listener.onRouteEvent(RouteEvent::GuidanceInstruction, reinterpret_cast<intptr_t>(&instruction));
+    listener.onRouteEvent(RouteEventRecord::guidanceInstruction(&instruction));
     EXPECT_TRUE(listener.lanesOffered());
     ASSERT_NE(display.laneGuidance, nullptr);
     EXPECT_EQ(display.laneGuidance->maneuverArrows, Left);
     EXPECT_EQ(listener.laneGuidance().reversed, 0u) << "B to D runs the way the road is stored";
 
     // Only the announcement of this maneuver shows the pane.
-    listener.onRouteEvent(RouteEvent::Announcement, reinterpret_cast<intptr_t>(route->head()));
+    listener.onAnnouncement(route->head());
     EXPECT_FALSE(display.lanesAnnounced);
-    listener.onRouteEvent(RouteEvent::Announcement, reinterpret_cast<intptr_t>(maneuver));
+    listener.onAnnouncement(maneuver);
     EXPECT_TRUE(display.lanesAnnounced);
 
     for (uint32_t event : {RouteEvent::RerouteStarted, RouteEvent::RouteRemoved}) {
-        listener.onRouteEvent(RouteEvent::GuidanceInstruction, reinterpret_cast<intptr_t>(&instruction));
+        listener.onRouteEvent(RouteEventRecord::guidanceInstruction(&instruction));
         display = GuidanceDisplay{};
-        listener.onRouteEvent(event, 0);
+        listener.onRouteEvent(event);
         EXPECT_TRUE(display.laneGuidanceChanged);
         EXPECT_EQ(display.laneGuidance, nullptr);
         EXPECT_FALSE(listener.lanesOffered());
-        listener.onRouteEvent(RouteEvent::Announcement, reinterpret_cast<intptr_t>(maneuver));
+        listener.onAnnouncement(maneuver);
         EXPECT_FALSE(display.lanesAnnounced) << "no lanes to show after event " << event;
     }
 
@@ -275,7 +275,7 @@ TEST(RouteGuidanceListener, EventsShowAndClearTheLanePane) {
                                 TurnCode{ManeuverKind::Destination, 0, 0, 0}.pack()}) {
         auto other = map.route("ABDCH", word);
         const ManeuverEvent at{segmentTo(*other, 2), nullptr, nullptr};
-        listener.onRouteEvent(RouteEvent::GuidanceInstruction, reinterpret_cast<intptr_t>(&at));
+        listener.onRouteEvent(RouteEventRecord::guidanceInstruction(&at));
         EXPECT_FALSE(listener.lanesOffered());
     }
 }
@@ -287,7 +287,7 @@ TEST(RouteGuidanceListener, ARoadDrivenAgainstItsStoredDirectionIsReversed) {
     GuidanceDisplay display;
     RouteGuidanceListener listener(display);
     const ManeuverEvent instruction{route->head(), nullptr, nullptr};
-    listener.onRouteEvent(RouteEvent::GuidanceInstruction, reinterpret_cast<intptr_t>(&instruction));
+    listener.onRouteEvent(RouteEventRecord::guidanceInstruction(&instruction));
     EXPECT_EQ(recommendedIn(display), "R-");
     EXPECT_EQ(listener.laneGuidance().reversed, 1u);
 }

@@ -100,9 +100,9 @@ TEST(RouteMonitorSnapshot, IsPublishedBeforeTheMonitorTellsAndStaysAsTaken) {
     Scenario scenario(longApproach(4), {{"ABD", "Main"}, {"CBE", "Cross"}});
     const std::unique_ptr<Route> route = scenario.route("ABC");
     struct Host : RecordingGuidanceHost {
-        void notifyListeners(uint32_t event, intptr_t parameter) override {
-            RecordingGuidanceHost::notifyListeners(event, parameter);
-            if (event == RouteEvent::GuidanceInstruction) heard.push_back(*monitor->vehicleOnRoute());
+        void notifyListeners(const RouteEventRecord& record) override {
+            RecordingGuidanceHost::notifyListeners(record);
+            if (record.event == RouteEvent::GuidanceInstruction) heard.push_back(*monitor->vehicleOnRoute());
         }
         void recalculate() override {
             RecordingGuidanceHost::recalculate();

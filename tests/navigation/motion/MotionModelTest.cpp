@@ -438,10 +438,10 @@ TEST_F(MotionModelTest, RouteEventsSetAndClearTheSegmentOfTheMatch) {
         ASSERT_EQ(drive(model, 0, 3, 10).routeSegment, nullptr) << "no guidance yet";
         // Guidance starts on a route through the matched road.
         route.monitored = &route.segments[0];
-        model.onRouteEvent(RouteEvent::GuidanceStarted, 0);
+        model.onRouteEvent(RouteEvent::GuidanceStarted);
         EXPECT_EQ(model.record().routeSegment, &route.segments[1]);
         EXPECT_EQ(model.switchCounter().threshold, 10);
-        model.onRouteEvent(RouteEvent::RerouteStarted, 0);
+        model.onRouteEvent(RouteEvent::RerouteStarted);
         EXPECT_EQ(model.record().routeSegment, nullptr);
         EXPECT_EQ(model.switchCounter().threshold, 5);
     }

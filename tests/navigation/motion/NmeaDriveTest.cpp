@@ -262,7 +262,7 @@ TEST_F(NmeaDriveTest, DriveThroughATunnelFollowsTheRouteAndKeepsMovingWithoutFix
                 const MatchRecord& r = screen.second();
                 if (!guided && r.state == MatchRecord::kOnRoad) {
                     // Guidance starts once the vehicle is on the road.
-                    model.onRouteEvent(RouteEvent::GuidanceStarted, 0);
+                    model.onRouteEvent(RouteEvent::GuidanceStarted);
                     guided = true;
                 }
                 if (r.routeSegment) monitor.current = r.routeSegment;

@@ -164,12 +164,13 @@ public:
     RecordedAnswers()
         : RouteListener(RouteEvent::Speak | RouteEvent::ShowMessage | RouteEvent::ShowRouteOverview |
                         RouteEvent::FollowMap | RouteEvent::RouteResult | RouteEvent::StopSound) {}
-    void onRouteEvent(uint32_t event, intptr_t parameter) override {
-        if (event == RouteEvent::Speak) spoken.push_back(*reinterpret_cast<const std::string*>(parameter));
-        if (event == RouteEvent::ShowMessage) messages.push_back(static_cast<uint32_t>(parameter));
-        if (event == RouteEvent::ShowRouteOverview) overviews.push_back(*reinterpret_cast<const MapRect*>(parameter));
-        if (event == RouteEvent::FollowMap) follows.push_back(parameter != 0);
-        if (event == RouteEvent::RouteResult) results.emplace_back(parameter == 0, static_cast<uint32_t>(parameter));
+    void onRouteEvent(const RouteEventRecord& record) override {
+        const uint32_t event = record.event;
+        if (event == RouteEvent::Speak) spoken.push_back(record.voiceItem);
+        if (event == RouteEvent::ShowMessage) messages.push_back(record.messageId);
+        if (event == RouteEvent::ShowRouteOverview) overviews.push_back(record.overview);
+        if (event == RouteEvent::FollowMap) follows.push_back(record.flag);
+        if (event == RouteEvent::RouteResult) results.emplace_back(record.messageId == 0, record.messageId);
         if (event == RouteEvent::StopSound) ++soundStops;
     }
 
@@ -222,7 +223,7 @@ public:
 class RecordingListener : public RouteListener {
 public:
     explicit RecordingListener(uint32_t mask) : RouteListener(mask) {}
-    void onRouteEvent(uint32_t event, intptr_t) override { events.push_back(event); }
+    void onRouteEvent(const RouteEventRecord& record) override { events.push_back(record.event); }
     std::vector<uint32_t> events;
 };
 

@@ -737,7 +737,7 @@ struct TableOnlyRouting : TrafficRouting {
     std::recursive_mutex& routeLock() const override { return lock; }
     std::shared_ptr<const Route> currentRoute() const override { return nullptr; }
     const RouteSegment* guidedSegment() const override { return nullptr; }
-    void notifyListeners(uint32_t, intptr_t) override {}
+    void notifyListeners(const RouteEventRecord&) override {}
     bool recomputeFromPosition() override { return false; }
     void rerouteAroundBlock(bool) override {}
     void attachTraffic(RouteTraffic*) override {}
@@ -1660,20 +1660,20 @@ TEST_F(MapDialogTest, AutomaticLightFollowsTheManeuvers) {
     map.startNavigation();
     RouteSegment maneuver, other;
     ManeuverEvent instruction{&maneuver, nullptr, nullptr};
-    map.onRouteEvent(RouteEvent::GuidanceInstruction, reinterpret_cast<intptr_t>(&instruction));
+    map.onRouteEvent(RouteEventRecord::guidanceInstruction(&instruction));
     EXPECT_TRUE(light.releasedFlag);
     for (int t = 100; t < MapDialog::kBacklightReleaseMs; t += 100) map.tick(100, 100);
     EXPECT_TRUE(light.holds.empty()) << "not before three seconds";
     map.tick(100, 100);
     EXPECT_EQ(light.holds, std::vector<bool>{false});
-    map.onRouteEvent(RouteEvent::Announcement, reinterpret_cast<intptr_t>(&other));
+    map.onAnnouncement(&other);
     EXPECT_EQ(light.holds, std::vector<bool>{false});
-    map.onRouteEvent(RouteEvent::Announcement, reinterpret_cast<intptr_t>(&maneuver));
+    map.onAnnouncement(&maneuver);
     EXPECT_EQ(light.holds, (std::vector<bool>{false, true}));
     EXPECT_FALSE(light.releasedFlag);
     EXPECT_TRUE(map.nextStreetPane().isVisible());
     // Another light mode ends the rule: the light is held, nothing counts down.
-    map.onRouteEvent(RouteEvent::GuidanceInstruction, reinterpret_cast<intptr_t>(&instruction));
+    map.onRouteEvent(RouteEventRecord::guidanceInstruction(&instruction));
     screenHost.automatic = false;
     map.applyLightMode();
     EXPECT_FALSE(map.backlightReleasePending());

@@ -30,7 +30,7 @@ void FakeGuidanceHost::storeDestination(MapPoint /*destination*/) {}
 
 void FakeGuidanceHost::recalculate() {}
 
-void FakeGuidanceHost::notifyListeners(uint32_t /*event*/, intptr_t /*parameter*/) {}
+void FakeGuidanceHost::notifyListeners(const RouteEventRecord& /*record*/) {}
 
 void FakeGuidanceHost::onItineraryPosition() {}
 

@@ -14,7 +14,7 @@ public:
     bool twelveHourClock() const override;
     void storeDestination(MapPoint destination) override;
     void recalculate() override;
-    void notifyListeners(uint32_t event, intptr_t parameter) override;
+    void notifyListeners(const RouteEventRecord& record) override;
     void onItineraryPosition() override;
     bool routeEndsAtWaypoint() const override;
     MapPoint originRoadPosition() const override;
