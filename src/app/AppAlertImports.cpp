@@ -36,7 +36,7 @@ bool AppMapScreen::startAlertImport(AlertImportProgress request) {
         [screen, &view, channel](UIDialog*, int) {
             // Closed before the end: the job stops at its next record.
             if (!channel->read().done) {
-                view.stopJobs(false);
+                view.stopJobs();
             }
             screen->onAlertImportAnswer(MapDialog::kImportEnded);
         },

@@ -75,7 +75,7 @@ bool AppMapListHost::runJob(std::function<void(const std::atomic<bool>& abort)> 
     MapView& view = screen->mapView();
     if (view.requestCallbackJob(job)) return true;
     // A frame is being drawn: it gives way to the job.
-    view.stopJobs(false);
+    view.stopJobs();
     return view.requestCallbackJob(std::move(job));
 }
 

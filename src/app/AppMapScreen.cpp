@@ -2,7 +2,7 @@
 
 #include "app/AppMenuHost.h"
 #include "screens/map/VolumeControl.h"
-#include "screens/search/MapSearchWorker.h"
+#include "screens/search/SearchService.h"
 
 #include "alerts/AlertsDB.h"
 #include "app/AppItinerary.h"
@@ -176,16 +176,18 @@ AppMapViewHost& AppMapScreen::viewHost() {
     return static_cast<AppMapViewHost&>(*ports_.screens.mapViewHost);
 }
 
-// The search screens' jobs run on the view's drawing thread; the view's
+// The search screens' searches run on the search service's thread; its
 // abort flag stops a running search.
-void AppMapScreen::installSearchWorker(MapDialog& screen) {
+void AppMapScreen::installSearchEngines() {
     if (!ports_.maps.registry) return;
-    MapView& view = screen.mapView();
-    ports_.screens.searchEngines = std::make_unique<SearchEngines>(*ports_.maps.registry, &view.abort);
-    ports_.screens.searchEngines->setPoiTables(&ports_.maps.poiTables);
-    ports_.screens.searchEngines->attachActive();
-    ports_.screens.searchWorker = std::make_unique<MapSearchWorker>(view, *ports_.screens.searchEngines);
-    setSearchWorker(ports_.screens.searchWorker.get());
+    SearchService& search = *ports_.screens.search;
+    auto engines = std::make_unique<SearchEngines>(*ports_.maps.registry, search.abortFlag());
+    engines->setPoiTables(&ports_.maps.poiTables);
+    engines->attachActive();
+    // The running search settles before the engines it reads are replaced.
+    search.setEngines(engines.get());
+    ports_.screens.searchEngines = std::move(engines);
+    setSearchWorker(&search);
 }
 
 // A tap on the bubble of a picked object opens the object's screen.
@@ -321,7 +323,7 @@ UIDialog* AppMapScreen::createMapScreen() {
     viewHost().setPane(&screen->pane());
     ports_.screens.overlay = std::make_unique<AppOverlaySource>(ports_.stores, ports_.environment);
     screen->mapView().painter().setOverlaySource(ports_.screens.overlay.get());
-    installSearchWorker(*screen);
+    installSearchEngines();
     installPickedObjectOpener(*screen);
     installAlertCountry(*screen);
     screen->adventureMode = [this] { return ports_.navigation.adventureMode; };
@@ -437,6 +439,8 @@ bool AppMapScreen::releaseMapScreenMaps() {
         viewHost().setMaps({});
     }
     if (ports_.screens.searchEngines) {
+        // A running search reads the maps too.
+        ports_.screens.search->settle(true);
         ports_.screens.searchEngines->clear();
     }
     return false;

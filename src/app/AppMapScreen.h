@@ -179,7 +179,7 @@ private:
     // createMapScreen makes the view's host before the screen.
     AppMapViewHost& viewHost();
     std::vector<const MapFile*> registryMaps() const;
-    void installSearchWorker(MapDialog& screen);
+    void installSearchEngines();
     void installPickedObjectOpener(MapDialog& screen);
     void installAlertCountry(MapDialog& screen);
     void applyConfiguredOptions(MapDialogSetup& setup) const;

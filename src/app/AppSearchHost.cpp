@@ -1,5 +1,5 @@
 #include "app/AppSearchHost.h"
-#include "screens/search/MapSearchWorker.h"
+#include "screens/search/SearchService.h"
 
 #include "app/AppFavouritesHost.h"
 #include "app/AppRestartMessage.h"
@@ -19,8 +19,9 @@
 
 namespace korvel {
 
-MapSearchWorker* AppSearchHost::worker() {
-    return ports_.screens.searchWorker.get();
+SearchService* AppSearchHost::worker() {
+    SearchService* search = ports_.screens.search.get();
+    return search != nullptr && search->hasEngines() ? search : nullptr;
 }
 
 MapRegistry* AppSearchHost::registry() {
@@ -52,15 +53,15 @@ uint16_t AppSearchHost::currentState() {
 }
 
 bool AppSearchHost::attachCountry(uint16_t country) {
-    MapSearchWorker* searchWorker = worker();
+    SearchService* search = worker();
     MapRegistry* maps = registry();
-    if (searchWorker == nullptr || maps == nullptr) return false;
+    if (search == nullptr || maps == nullptr) return false;
     MapEntry* entry = maps->findMapByCountry(country);
     if (entry == nullptr) return false;
-    MapSearchEngine& engine = searchWorker->engine();
+    MapSearchEngine& engine = search->engine();
     if (engine.entry() == entry && engine.map() != nullptr) return true;
     // A running search reads the engine's sections: it ends first.
-    searchWorker->settle(true);
+    search->settle(true);
     return engine.attach(*entry);
 }
 
@@ -68,8 +69,10 @@ bool AppSearchHost::setActiveCountry(uint16_t country, uint16_t state) {
     MapRegistry* maps = registry();
     if (maps == nullptr) return true;
     auto* map = dynamic_cast<MapDialog*>(ports_.screens.mapScreen);
-    // The drawing thread reads the registry's country while it draws.
+    // The drawing thread reads the registry's country while it draws, and
+    // a search while it runs.
     if (map != nullptr && !map->mapView().abortAndWait()) return false;
+    if (SearchService* search = worker(); search != nullptr) search->settle(true);
     maps->currentCountry = country;
     maps->currentState = chooseState(country, state);
     attachCountry(country);

@@ -40,7 +40,7 @@ public:
     AppSearchHost(const AppSearchHost&) = delete;
     AppSearchHost& operator=(const AppSearchHost&) = delete;
 
-    MapSearchWorker* worker() override;
+    SearchService* worker() override;
     MapRegistry* registry() override;
     RecentsDB* recents() override;
     uint16_t currentCountry() override;

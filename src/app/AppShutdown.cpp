@@ -20,7 +20,7 @@
 #include "platform/EglContext.h"
 #include "screens/map/MapScreenHost.h"
 #include "screens/map/VolumeControl.h"
-#include "screens/search/MapSearchWorker.h"
+#include "screens/search/SearchService.h"
 
 namespace korvel {
 
@@ -78,13 +78,17 @@ void Application::shutdown() {
         delete screens_.splash;
     }
     screens_.splash = nullptr;
-    if (screens_.dialogStack && screens_.searchWorker) {
-        // The search screens leave the worker before it goes, and the
-        // worker gives the view its job back before the map screen goes.
+    if (screens_.dialogStack && screens_.searchEngines) {
+        // The search screens leave the service before it stops.
         screens_.dialogStack->closeToRoot();
         screens_.dialogStack->purgePending();
     }
-    screens_.searchWorker.reset();
+    // No search runs once the engines and the maps they read go.
+    if (screens_.search) {
+        screens_.search->stop();
+        screens_.search->setEngines(nullptr);
+    }
+    setSearchWorker(nullptr);
     screens_.searchEngines.reset();
     if (screens_.dialogStack) {
         screens_.dialogStack->destroyAll();

@@ -56,7 +56,7 @@ class AppRouting;
 class BootThread;
 class CustomisationTable;
 // The screens' services the application holds; their owners include them.
-class MapSearchWorker;
+class SearchService;
 class SearchEngines;
 class VolumeControlHost;
 class MapScreenHost;
@@ -162,11 +162,11 @@ struct ScreensWing {
     bool splashOwnedByStack = false;
     // The map screen: the stack's root, which owns it.
     UIDialog* mapScreen = nullptr;
-    // The search engines of the open maps and the worker that runs the
-    // search screens' jobs on the map view's drawing thread; made with the
-    // map screen, released before it (the worker stops the view's jobs).
+    // The search engines of the open maps, made with the map screen, and the
+    // service that runs the search screens' searches on its own thread,
+    // made with the application and stopped before the maps close.
     std::unique_ptr<SearchEngines> searchEngines;
-    std::unique_ptr<MapSearchWorker> searchWorker;
+    std::unique_ptr<SearchService> search;
     // Borrowed: the dialog that follows the running transfer.
     UIDialog* downloadListener = nullptr;
     // The images every screen draws from; published process-wide.

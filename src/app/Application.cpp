@@ -8,7 +8,7 @@
 #include "core/events/AppEvents.h"
 #include "screens/map/MapScreenHost.h"
 #include "screens/map/VolumeControl.h"
-#include "screens/search/MapSearchWorker.h"
+#include "screens/search/SearchService.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,7 +29,9 @@ void setTheApplication(Application* app) {
     application.store(app);
 }
 
-Application::Application() : owners_(std::make_unique<Owners>(*this)) {}
+Application::Application() : owners_(std::make_unique<Owners>(*this)) {
+    screens_.search = std::make_unique<SearchService>();
+}
 
 Application::~Application() {
     shutdown();

@@ -32,7 +32,7 @@
 #include "platform/linux/SingleInstance.h"
 #include "screens/community/CommunityDialog.h"
 #include "screens/map/MapDialog.h"
-#include "screens/search/MapSearchWorker.h"
+#include "screens/search/SearchService.h"
 #include "ui/ScreenSurface.h"
 #include "ui/search/AbstractSearchDialog.h"
 
@@ -231,9 +231,9 @@ int runProgram(const ProgramOptions& options) {
         [&favourites](const std::string& name, std::string& reason) { return favourites.open(name, reason); });
     script.setCardMover([&app](bool away, std::string& reason) { return moveCard(app, away, reason); });
     script.setHolder("search", [&app](bool held, std::string& /*reason*/) {
-        MapSearchWorker* worker = app.screens().searchWorker.get();
-        if (worker == nullptr) return false;
-        worker->hold(held);
+        SearchService* search = app.screens().search.get();
+        if (search == nullptr) return false;
+        search->hold(held);
         return true;
     });
     script.setHolder("route", [&app](bool held, std::string& /*reason*/) {

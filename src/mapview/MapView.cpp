@@ -222,7 +222,7 @@ bool MapView::abortAndWait() {
     // Whoever stops the drawing asks for the next frame itself.
     redrawPending_.store(false);
     int s = state_.load();
-    if (s == Idle || s == FrameQueued || s == SearchQueued) {
+    if (s == Idle || s == FrameQueued) {
         // Drop a queued request unless the drawing thread has just taken it.
         if (state_.compare_exchange_strong(s, Idle) || s == Idle) return true;
     }
@@ -237,20 +237,15 @@ bool MapView::abortAndWait() {
     return false;
 }
 
-void MapView::stopJobs(bool clearRequest) {
+void MapView::stopJobs() {
     int s = state_.load();
     if (s == FrameQueued) {
         // A queued frame is only dropped; if the drawing thread has just
         // taken it, that frame picks up the new view by itself. Waiting for
         // it here would stall a caller holding the view lock it needs.
         state_.compare_exchange_strong(s, Idle);
-    } else if ((s == Searching || s == SearchQueued || s == CallbackJob) && !abortAndWait()) {
+    } else if (s == CallbackJob && !abortAndWait()) {
         host_.showRestartMessage("Timeout, restart Korvel");
-        return;
-    }
-    if (clearRequest) {
-        std::lock_guard<std::mutex> lock(jobMutex_);
-        searchText_.clear();
     }
 }
 
@@ -275,7 +270,7 @@ void MapView::armSettleTimer() {
 
 void MapView::requestRedraw(bool force) {
     if (suspended_.load()) return;
-    stopJobs(false);
+    stopJobs();
     if (force) {
         viewDirty_.store(true);
         abort.store(true);
@@ -293,17 +288,6 @@ void MapView::setMaps(std::vector<const MapFile*> maps, const MapFile* baseMap) 
     if (!abortAndWait()) host_.showRestartMessage("Timeout, restart Korvel");
     MapRenderer::setMaps(std::move(maps), baseMap);
     suspended_.store(wasSuspended);
-}
-
-void MapView::requestSearch(const std::string& text) {
-    stopJobs(false);
-    {
-        std::lock_guard<std::mutex> lock(jobMutex_);
-        searchText_ = text;
-    }
-    int idle = Idle;
-    state_.compare_exchange_strong(idle, SearchQueued);
-    start();
 }
 
 bool MapView::requestCallbackJob(Job job) {
@@ -412,18 +396,6 @@ void MapView::run() {
     if ((s == Drawing || s == FrameQueued) && (s == Drawing || state_.compare_exchange_strong(s, Drawing))) {
         abort.store(false);
         framePass();
-    } else if ((s == Searching || s == SearchQueued) &&
-               (s == Searching || state_.compare_exchange_strong(s, Searching))) {
-        abort.store(false);
-        std::string text;
-        SearchJob job;
-        {
-            std::lock_guard<std::mutex> lock(jobMutex_);
-            text = searchText_;
-            job = searchJob_;
-        }
-        if (job && !abort.load()) job(text, abort);
-        state_.store(Idle);
     } else if (s == CallbackJob) {
         abort.store(false);
         Job job;

@@ -1,7 +1,7 @@
 // The map renderer made into the drawing service of the map screen: two
 // RGB565 frames that a drawing thread paints alternately while the screen
-// shows the other, a dispatcher over the request states (frame, search,
-// callback job), redraw requests from the user-interface thread that fold
+// shows the other, a dispatcher over the request states (frame, callback
+// job), redraw requests from the user-interface thread that fold
 // into few quick frames, a quality frame 500 ms after the last request, and
 // the choice between vector map, raster imagery and world overview raster.
 #pragma once
@@ -29,7 +29,7 @@ class TimerThread;
 
 class MapView : public MapRenderer, public Thread {
 public:
-    enum State { Idle = 0, Drawing = 1, Searching = 2, CallbackJob = 3, FrameQueued = 4, SearchQueued = 5 };
+    enum State { Idle = 0, Drawing = 1, CallbackJob = 2, FrameQueued = 3 };
     // Layer masks of the frame pass.
     static constexpr uint32_t kImageryMask = 0x71A, kWorldUnderMapMask = 0xE38, kImageryFirst = 0x100;
     static constexpr int kSettleMs = 500;
@@ -37,7 +37,6 @@ public:
     static constexpr float kWorldModeScale = 20035.9f, kLatchScale = 2000.0f;
     static constexpr int32_t kUnset = 0x7FFFFFFF;
 
-    using SearchJob = std::function<void(const std::string& text, const std::atomic<bool>& abort)>;
     using Job = std::function<void(const std::atomic<bool>& abort)>;
 
     // The painter becomes the renderer's canvas; the world raster archive is
@@ -80,9 +79,9 @@ public:
 
     void resize(int width, int height);
     void requestRedraw(bool force);
-    void requestSearch(const std::string& text);
     bool requestCallbackJob(Job job);
-    void stopJobs(bool clearRequest);
+    // Drops a queued frame, or stops a running callback job and waits for it.
+    void stopJobs();
     bool abortAndWait();
     // Runs the settle timer's work: a quality frame once nothing runs and
     // the view is not suspended.
@@ -97,7 +96,6 @@ public:
 
     void run() override;
 
-    void setSearchJob(SearchJob job) { searchJob_ = std::move(job); }
     void setSuspended(bool on) { suspended_.store(on); }
     bool suspended() const { return suspended_.load(); }
     int state() const { return state_.load(); }
@@ -224,8 +222,6 @@ private:
     RequestedView requested_;
     const RouteSource* requestedSource_ = nullptr;
     const TrafficView* requestedTraffic_ = nullptr;
-    std::string searchText_;
-    SearchJob searchJob_;
     Job callbackJob_;
     std::mutex jobMutex_;
     Stopwatch imageryHoldOff_;

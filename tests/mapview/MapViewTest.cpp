@@ -142,14 +142,13 @@ TEST_F(MapViewTest, SettleDrawsOneQualityFrameOnlyWhenNothingRuns) {
     EXPECT_NE(view_->settleTimer(), 0u);
     EXPECT_FALSE(view_->qualityFrame());
 
-    // Busy with a search: the timer stays armed.
+    // Busy with a job: the timer stays armed.
     std::atomic<bool> release{false};
-    view_->setSearchJob([&](const std::string&, const std::atomic<bool>&) {
-        while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
     const uint32_t timer = view_->settleTimer();
-    view_->requestSearch("Vaduz");
-    ASSERT_TRUE(waitUntil([&] { return view_->state() == MapView::Searching; }));
+    ASSERT_TRUE(view_->requestCallbackJob([&](const std::atomic<bool>&) {
+        while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }));
+    ASSERT_TRUE(waitUntil([&] { return view_->state() == MapView::CallbackJob; }));
     view_->settle();
     EXPECT_EQ(view_->settleTimer(), timer);
     release.store(true);

@@ -6,7 +6,7 @@
 #include "mapdata/MapFile.h"
 #include "screens/poi/PoiHost.h"
 #include "screens/poi/PoiRows.h"
-#include "screens/search/MapSearchWorker.h"
+#include "screens/search/SearchService.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
 #include "ui/lists/ListItem.h"
@@ -59,12 +59,13 @@ std::string PoiSearchDialog::placeTitle(int nearText) const {
     return text + presentString(kTownText, 6) + ", " + place_.placeName;
 }
 
-MapSearchWorker* PoiSearchDialog::mapWorker() const {
-    return dynamic_cast<MapSearchWorker*>(worker());
+SearchService* PoiSearchDialog::mapWorker() const {
+    auto* search = dynamic_cast<SearchService*>(worker());
+    return search != nullptr && search->hasEngines() ? search : nullptr;
 }
 
 MapSearchEngine* PoiSearchDialog::searchEngine() const {
-    MapSearchWorker* mapSearch = mapWorker();
+    SearchService* mapSearch = mapWorker();
     return mapSearch != nullptr ? &mapSearch->engine() : nullptr;
 }
 
@@ -78,7 +79,7 @@ uint16_t PoiSearchDialog::openCountry() const {
 }
 
 void PoiSearchDialog::startSearch(const std::string& text) {
-    MapSearchWorker* mapSearch = mapWorker();
+    SearchService* mapSearch = mapWorker();
     if (mapSearch == nullptr) return;
     // The engine belongs to the drawing thread while a job runs.
     mapSearch->settle(true);
@@ -101,7 +102,7 @@ void PoiSearchDialog::onActivated(bool active) {
 
 std::vector<const SearchRecord*> PoiSearchDialog::currentRecords() const {
     std::vector<const SearchRecord*> records;
-    if (const MapSearchWorker* mapSearch = mapWorker(); mapSearch != nullptr) {
+    if (const SearchService* mapSearch = mapWorker(); mapSearch != nullptr) {
         for (const auto& record : mapSearch->results()) records.push_back(record.get());
     }
     return records;

@@ -19,7 +19,7 @@ namespace korvel {
 class MapFile;
 class RowItem;
 class MapSearchEngine;
-class MapSearchWorker;
+class SearchService;
 struct SearchRecord;
 
 // Where a POI search looks: near the reference point, or inside the town
@@ -112,7 +112,7 @@ protected:
     std::string title_;
 
 private:
-    MapSearchWorker* mapWorker() const;
+    SearchService* mapWorker() const;
 
     PoiContext context_;
     int mode_;

@@ -2,8 +2,8 @@
 
 #include "core/text/LanguageTable.h"
 #include "screens/favourites/PlaceReceiver.h"
-#include "screens/search/MapSearchWorker.h"
 #include "screens/search/SearchHost.h"
+#include "screens/search/SearchService.h"
 #include "search/SearchResult.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
@@ -59,7 +59,7 @@ void AddressSearchDialog::onActivated(bool active) {
 }
 
 void AddressSearchDialog::startSearch(const std::string& text) {
-    MapSearchWorker* worker = search_.worker();
+    SearchService* worker = search_.worker();
     // The engine is free before its request changes.
     if (worker != nullptr) worker->settle(true);
     if (worker == nullptr || this->worker() == nullptr || !writeRequest(worker->engine())) {
@@ -89,7 +89,7 @@ void AddressSearchDialog::fillResults(bool queryEmpty) {
     clearResultItems(true);
     entries_.clear();
     std::vector<const SearchRecord*> records;
-    MapSearchWorker* worker = search_.worker();
+    SearchService* worker = search_.worker();
     if (searching_ && !starting_ && worker != nullptr) {
         for (const auto& record : worker->results()) records.push_back(record.get());
     }

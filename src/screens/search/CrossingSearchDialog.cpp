@@ -1,8 +1,8 @@
 #include "screens/search/CrossingSearchDialog.h"
 
 #include "mapdata/MapFile.h"
-#include "screens/search/MapSearchWorker.h"
 #include "screens/search/SearchHost.h"
+#include "screens/search/SearchService.h"
 #include "search/MapSearchEngine.h"
 #include "ui/lists/ListItem.h"
 

@@ -4,8 +4,8 @@
 #include "screens/ScreenId.h"
 #include "screens/search/CountriesDialog.h"
 #include "screens/search/CrossingSearchDialog.h"
-#include "screens/search/MapSearchWorker.h"
 #include "screens/search/SearchHost.h"
+#include "screens/search/SearchService.h"
 #include "screens/search/StreetNumberSearchDialog.h"
 #include "screens/search/StreetSearchDialog.h"
 #include "search/MapSearchEngine.h"
@@ -40,7 +40,7 @@ int rightCaption(uint32_t mode, bool wide) {
 // The town area of a postal street: the area whose street list holds it,
 // so that its recent row names the right town.
 uint32_t streetTownArea(SearchHost& search, uint32_t element) {
-    MapSearchWorker* worker = search.worker();
+    SearchService* worker = search.worker();
     return worker != nullptr ? worker->engine().streetArea(element) : 0;
 }
 
@@ -89,7 +89,7 @@ void PostalCodeSearchDialog::onShow() {
 
 void PostalCodeSearchDialog::setActive(bool active) {
     if (active) {
-        MapSearchWorker* worker = search().worker();
+        SearchService* worker = search().worker();
         NameTrie* trie = worker != nullptr ? worker->engine().postalTrie() : nullptr;
         setInputMode(trie != nullptr && trie->option0() ? kSecondStyleInputMode : kCodeInputMode);
     }
@@ -114,7 +114,7 @@ void PostalCodeSearchDialog::layout(const Rect& rect, RasterCanvas& canvas) {
         }
         editBox.field.setText("");
         countryCode_ = current;
-        MapSearchWorker* worker = search().worker();
+        SearchService* worker = search().worker();
         search().attachCountry(current);
         noCodesNotice_ = worker == nullptr || worker->engine().postalTrie() == nullptr;
     }

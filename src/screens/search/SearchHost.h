@@ -1,5 +1,5 @@
 // What the address search screens ask of the running program: the search
-// worker and its engine, the installed maps, the recent destinations, and
+// service and its engine, the installed maps, the recent destinations, and
 // where a picked place goes (the map, a route, the recents). The
 // application implements every hook and hands its host to the search
 // screens it builds.
@@ -17,7 +17,7 @@ class FavouritesHost;
 class MapFile;
 class MapRegistry;
 class MapSearchEngine;
-class MapSearchWorker;
+class SearchService;
 class PoiHost;
 class RecentsDB;
 
@@ -29,8 +29,8 @@ class SearchHost {
 public:
     virtual ~SearchHost() = default;
 
-    // The map screen's search worker; null while there is none.
-    virtual MapSearchWorker* worker() = 0;
+    // The search service; null until the map screen has made its engines.
+    virtual SearchService* worker() = 0;
     virtual MapRegistry* registry() = 0;
     virtual RecentsDB* recents() = 0;
     // The country the address search works in: the registry's current

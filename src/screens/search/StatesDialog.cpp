@@ -2,8 +2,8 @@
 
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
-#include "screens/search/MapSearchWorker.h"
 #include "screens/search/SearchHost.h"
+#include "screens/search/SearchService.h"
 #include "search/MapSearchEngine.h"
 #include "ui/DialogStack.h"
 #include "ui/KeyCodes.h"
@@ -23,7 +23,7 @@ StatesDialog::StatesDialog(const SearchContext& context, uint32_t mode, uint16_t
 }
 
 bool StatesDialog::mapHasStates(SearchHost& search, uint16_t country) {
-    MapSearchWorker* worker = search.worker();
+    SearchService* worker = search.worker();
     return worker != nullptr && search.attachCountry(country) && !worker->engine().states().entries().empty();
 }
 

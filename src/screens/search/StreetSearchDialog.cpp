@@ -5,8 +5,8 @@
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "screens/search/CrossingSearchDialog.h"
-#include "screens/search/MapSearchWorker.h"
 #include "screens/search/SearchHost.h"
+#include "screens/search/SearchService.h"
 #include "screens/search/StreetNumberSearchDialog.h"
 #include "search/RecentsDB.h"
 #include "ui/ToolkitEnvironment.h"
@@ -56,7 +56,7 @@ void StreetSearchDialog::onShow() {
 
 bool StreetSearchDialog::writeRequest(MapSearchEngine& engine) {
     if (engine.map() == nullptr) return false;
-    MapSearchWorker* worker = search().worker();
+    SearchService* worker = search().worker();
     engine.reset();
     if (!engine.requestTownStreets(worker, town_.areaIndex)) return false;
     if (town_.map != nullptr) {

@@ -5,8 +5,8 @@
 #include "screens/ScreenId.h"
 #include "screens/poi/PoisGroupListDialog.h"
 #include "screens/search/CountriesDialog.h"
-#include "screens/search/MapSearchWorker.h"
 #include "screens/search/SearchHost.h"
+#include "screens/search/SearchService.h"
 #include "screens/search/StreetSearchDialog.h"
 #include "search/MapSearchEngine.h"
 #include "ui/KeyCodes.h"
@@ -144,7 +144,7 @@ void TownSearchDialog::collect(const std::vector<const SearchRecord*>& records, 
         return;
     }
     MapRegistry* registry = search().registry();
-    MapSearchWorker* worker = search().worker();
+    SearchService* worker = search().worker();
     for (const RecentSettlement& town : recentTowns_) {
         const bool held = std::any_of(entries_.begin(), entries_.end(), [&town](const Entry& e) {
             return e.id == town.settlementId && e.areaIndex == town.areaId;

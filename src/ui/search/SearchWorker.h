@@ -1,5 +1,5 @@
-// The two sides of a background search: the worker that runs search jobs
-// on the map drawing thread, and the listener (a search screen) that it
+// The two sides of a background search: the worker that runs searches on
+// a thread of its own, and the listener (a search screen) that it
 // reports progress to. The screen only reads flags on its own thread; the
 // worker's result lists are read under the worker's results lock.
 #pragma once
@@ -32,7 +32,8 @@ public:
     virtual void detachListener(SearchListener* listener) = 0;
 };
 
-// The map screen's search worker; null while there is no map screen.
+// The program's search worker; null until the map screen has made its
+// search engines.
 SearchWorker* searchWorker();
 // Installs the worker (not owned); null removes it.
 void setSearchWorker(SearchWorker* worker);

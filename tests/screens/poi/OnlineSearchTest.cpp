@@ -5,17 +5,13 @@
 // screen that says so when the program is offline.
 #include "content/SearchProviderClient.h"
 #include "core/config/AppEnvironment.h"
-#include "fakes/FakeMapViewHost.h"
 #include "fakes/FakePoiHost.h"
 #include "fakes/FakeSearchHost.h"
-#include "mapview/MapView.h"
-#include "mapview/MapViewHost.h"
-#include "mapview/OverlayPainter.h"
 #include "screens/poi/OnlineSearchListDialog.h"
 #include "screens/poi/OnlineSearchProvidersListDialog.h"
 #include "screens/poi/PoiHost.h"
-#include "screens/search/MapSearchWorker.h"
 #include "screens/search/SearchHost.h"
+#include "screens/search/SearchService.h"
 #include "support/FakeClock.h"
 #include "support/HttpTestServer.h"
 #include "support/hosts/TestHosts.h"
@@ -68,13 +64,13 @@ private:
 };
 
 struct Hosts : test::FakeSearchHost, test::FakePoiHost {
-    MapSearchWorker* worker() override { return searchWorker; }
+    SearchService* worker() override { return searchWorker; }
     SearchProviderClient* onlineSearch() override { return client; }
     MapPoint poiReference() override { return {5714400, 28283940}; }
     OnlineProviderChoice chosenProvider() override { return chosen; }
     void chooseProvider(const OnlineProviderChoice& provider) override { chosen = provider; }
 
-    MapSearchWorker* searchWorker = nullptr;
+    SearchService* searchWorker = nullptr;
     SearchProviderClient* client = nullptr;
     OnlineProviderChoice chosen;
 };
@@ -83,6 +79,7 @@ struct OnlineSearchTest : test::UiTest {
     void SetUp() override {
         test::UiTest::SetUp();
         loadTexts({{18, "Find"}, {590, "The online services are not available."}});
+        worker.setEngines(&engines);
         hosts.searchWorker = &worker;
         hosts.client = &client;
         setSearchWorker(&worker);
@@ -91,6 +88,7 @@ struct OnlineSearchTest : test::UiTest {
     void TearDown() override {
         screen.destroyAll();
         setSearchWorker(nullptr);
+        worker.stop();
         test::UiTest::TearDown();
     }
     // Ticks the screen on top until it lists a row.
@@ -107,13 +105,10 @@ struct OnlineSearchTest : test::UiTest {
     SearchProviderClient client{service.server.url(""), &request};
     Hosts hosts;
     test::FakeFavouritesHost favourites;
-    test::FakeMapViewHost viewHost;
-    OverlayPainter painter{""};
-    MapView view{painter, viewHost, nullptr};
     AppEnvironment environment;
     MapRegistry registry{environment};
-    SearchEngines engines{registry, &view.abort};
-    MapSearchWorker worker{view, engines};
+    SearchService worker;
+    SearchEngines engines{registry, worker.abortFlag()};
     test::TestScreen screen{800, 480};
 };
 

@@ -1,9 +1,9 @@
 #include "fakes/FakeSearchHost.h"
-#include "screens/search/MapSearchWorker.h"
+#include "screens/search/SearchService.h"
 
 namespace korvel::test {
 
-MapSearchWorker* FakeSearchHost::worker() {
+SearchService* FakeSearchHost::worker() {
     return nullptr;
 }
 

@@ -11,7 +11,7 @@ namespace korvel::test {
 
 class FakeSearchHost : public SearchHost {
 public:
-    MapSearchWorker* worker() override;
+    SearchService* worker() override;
     MapRegistry* registry() override;
     RecentsDB* recents() override;
     uint16_t currentCountry() override;

@@ -1,14 +1,11 @@
-// The map screen's search worker: a job runs the active engine's request on
-// the map view's drawing thread, the records land in the worker's list, the
-// listener hears progress and the end, the view's abort flag stops the
-// runner, and a new search or a detached listener leaves nothing stale.
-#include "fakes/FakeMapViewHost.h"
-#include "screens/search/MapSearchWorker.h"
+// The search service: a search runs the active engine's request on the
+// service's own thread, the records land in the service's list, the
+// listener hears progress and the end, the abort flag stops the runner, a
+// new search ends the running one, a stop joins a running search, and a
+// new search or a detached listener leaves nothing stale.
+#include "screens/search/SearchService.h"
 
 #include "core/config/AppEnvironment.h"
-#include "mapview/MapView.h"
-#include "mapview/MapViewHost.h"
-#include "mapview/OverlayPainter.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -30,39 +27,42 @@ bool waitUntil(const std::function<bool()>& done) {
 struct CountingListener : SearchListener {
     void onSearchProgress() override {
         ++progress;
-        if (abortAt != nullptr && progress == 1) abortAt->store(true);
+        if (abortAt != nullptr && progress == 1) abortAt->settle(false);
         // Called under the results lock, as a screen leaving mid-search does.
         if (detachFrom != nullptr && progress == 1) detachFrom->detachListener(this);
+        // Keeps the search running until something aborts it.
+        if (heldUntilAbort != nullptr && progress == 1) waitUntil([this] { return heldUntilAbort->load(); });
     }
     void onSearchFinished() override { ++finished; }
     std::atomic<int> progress{0}, finished{0};
-    std::atomic<bool>* abortAt = nullptr;
+    SearchService* abortAt = nullptr;
     SearchWorker* detachFrom = nullptr;
+    const std::atomic<bool>* heldUntilAbort = nullptr;
 };
 
-class MapSearchWorkerTest : public ::testing::Test {
+class SearchServiceTest : public ::testing::Test {
 protected:
-    MapSearchWorkerTest() {
+    SearchServiceTest() {
         for (const char* name : {"a.kvr", "b.kvr", "c.kvr", "d.kvr"}) folder.write(name, "x");
+        worker.setEngines(&engines);
         worker.engine().setKind(kSearchFolder);
         worker.engine().setFolderRequest(folder.path().string(), {}, {folder.path().string()});
     }
+    // The engines go before the service: its thread ends first.
+    ~SearchServiceTest() override { worker.stop(); }
     size_t resultCount() {
         std::lock_guard<std::mutex> guard(worker.resultsLock());
         return worker.results().size();
     }
 
     test::TempDir folder;
-    test::FakeMapViewHost host;
-    OverlayPainter painter{""};
-    MapView view{painter, host, nullptr};
     AppEnvironment environment;
     MapRegistry registry{environment};
-    SearchEngines engines{registry, &view.abort};
-    MapSearchWorker worker{view, engines};
+    SearchService worker;
+    SearchEngines engines{registry, worker.abortFlag()};
 };
 
-TEST_F(MapSearchWorkerTest, AJobFillsTheListAndReportsItsEnd) {
+TEST_F(SearchServiceTest, ASearchFillsTheListAndReportsItsEnd) {
     CountingListener listener;
     worker.startSearch("", &listener);
     ASSERT_TRUE(waitUntil([&] { return listener.finished.load() == 1; }));
@@ -75,15 +75,37 @@ TEST_F(MapSearchWorkerTest, AJobFillsTheListAndReportsItsEnd) {
     }
 }
 
-TEST_F(MapSearchWorkerTest, TheViewsAbortFlagStopsTheRunner) {
+TEST_F(SearchServiceTest, TheAbortFlagStopsTheRunner) {
     CountingListener listener;
-    listener.abortAt = &view.abort;  // raised at the first report (begin)
+    listener.abortAt = &worker;  // raised at the first report (begin)
     worker.startSearch("", &listener);
     ASSERT_TRUE(waitUntil([&] { return listener.finished.load() == 1; }));
     EXPECT_EQ(resultCount(), 1u);  // the runner checks the flag after each record
 }
 
-TEST_F(MapSearchWorkerTest, ANewSearchOrADetachedListenerLeavesNothingStale) {
+TEST_F(SearchServiceTest, ASearchStartedWhileAnotherRunsEndsTheFirst) {
+    CountingListener first, second;
+    first.heldUntilAbort = worker.abortFlag();
+    worker.startSearch("", &first);
+    ASSERT_TRUE(waitUntil([&] { return first.progress.load() == 1; }));
+    worker.startSearch("", &second);
+    EXPECT_EQ(first.finished.load(), 1);  // over before the second began
+    EXPECT_EQ(first.progress.load(), 2);  // begin and the one record kept
+    ASSERT_TRUE(waitUntil([&] { return second.finished.load() == 1; }));
+    EXPECT_EQ(resultCount(), 4u);
+}
+
+TEST_F(SearchServiceTest, AStopJoinsTheRunningSearch) {
+    CountingListener listener;
+    listener.heldUntilAbort = worker.abortFlag();
+    worker.startSearch("", &listener);
+    ASSERT_TRUE(waitUntil([&] { return listener.progress.load() == 1; }));
+    worker.stop();
+    EXPECT_TRUE(worker.idle());
+    EXPECT_EQ(listener.finished.load(), 1);
+}
+
+TEST_F(SearchServiceTest, ANewSearchOrADetachedListenerLeavesNothingStale) {
     CountingListener first, second;
     worker.startSearch("", &first);
     ASSERT_TRUE(waitUntil([&] { return first.finished.load() == 1; }));
@@ -100,7 +122,7 @@ TEST_F(MapSearchWorkerTest, ANewSearchOrADetachedListenerLeavesNothingStale) {
     }
     gone.detachFrom = &worker;  // leaves at the search's first report
     worker.startSearch("", &gone);
-    ASSERT_TRUE(waitUntil([&] { return view.state() == MapView::Idle; }));
+    ASSERT_TRUE(waitUntil([&] { return worker.idle(); }));
     worker.settle(true);
     EXPECT_EQ(gone.progress.load(), 1);
     EXPECT_EQ(gone.finished.load(), 0);
