@@ -24,7 +24,7 @@ void AppEventHandler::onConnectionEvent(int code) {
             const char* base = top != nullptr ? top->getBaseClassName() : nullptr;
             if (app_.platform().connection && !app_.platform().connection->isConnected() && base != nullptr &&
                 std::strcmp(base, "OptionPane") != 0 && notice.create) {
-                if (UIDialog* shown = notice.create(app_, code); shown != nullptr) {
+                if (UIDialog* shown = notice.create(code); shown != nullptr) {
                     stack->show(shown);
                 }
             }

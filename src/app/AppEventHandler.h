@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/AppEventRouter.h"
+#include "app/BootErrors.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -28,7 +29,7 @@ struct ShowDialogRecord {
     UIDialog* anchor = nullptr;
 };
 
-class AppEventHandler {
+class AppEventHandler : public BootErrors {
 public:
     // The longest wait of the boot thread for the user-interface thread to
     // take a progress text.
@@ -45,8 +46,7 @@ public:
     void discardMessage(uint32_t message, int code, intptr_t param) const;
     const AppEventRouter& router() const { return events_; }
     void onBootCompleted();
-    // Stores the flag, marks the boot failed and posts event 14 with the text.
-    void showBootError(const std::string& text, bool flag);
+    void showBootError(const std::string& text, bool flag) override;
     // A progress text was posted; the boot thread then waits until the
     // user-interface thread has taken it, at most kProgressPauseMs.
     void progressPosted();

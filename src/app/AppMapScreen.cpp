@@ -50,7 +50,7 @@ std::optional<int32_t> AppMapViewHost::orientationHysteresis() const {
 }
 
 void AppMapViewHost::showRestartMessage(const std::string& text) {
-    korvel::showRestartMessage(app_, text);
+    korvel::showRestartMessage({app_.screens(), app_.platform(), app_, app_}, text);
 }
 
 MatchRecord AppMapViewHost::vehicle() const {

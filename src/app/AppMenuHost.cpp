@@ -249,7 +249,7 @@ void AppMenuHost::refreshMapScreen() {
 }
 
 void AppMenuHost::showRestartMessage(const std::string& reason) {
-    korvel::showRestartMessage(app_, reason);
+    korvel::showRestartMessage({app_.screens(), app_.platform(), app_, app_}, reason);
 }
 
 RouteMenuState AppMenuHost::routeState() {

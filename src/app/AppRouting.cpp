@@ -71,7 +71,7 @@ VoiceInstructions& AppRouting::voice() {
         return speaker;
     }
     sentenceVoice_ = std::make_unique<TextVoice>([this](const std::string& sentence) {
-        app_.bootServices().spokenSentence(app_, monitor_ ? monitor_->distanceFromStart() : 0, sentence);
+        app_.bootServices().spokenSentence(monitor_ ? monitor_->distanceFromStart() : 0, sentence);
     });
     loggedVoice_ = std::make_unique<VoiceTee>(*sentenceVoice_, speaker);
     return *loggedVoice_;
@@ -439,7 +439,7 @@ bool AppRouting::textToSpeech() const {
 
 void AppRouting::queuePrompt(const std::string& name) {
     if (app_.bootServices().playedPrompt) {
-        app_.bootServices().playedPrompt(app_, name);
+        app_.bootServices().playedPrompt(name);
     }
     if (app_.platform().voices) {
         app_.platform().voices->languages().queuePrompt(name);
@@ -448,7 +448,7 @@ void AppRouting::queuePrompt(const std::string& name) {
 
 void AppRouting::queueSpeech(const std::string& text) {
     if (app_.bootServices().playedPrompt) {
-        app_.bootServices().playedPrompt(app_, text);
+        app_.bootServices().playedPrompt(text);
     }
     if (app_.platform().voices) {
         app_.platform().voices->languages().queueSpeechText(text);

@@ -220,7 +220,7 @@ StartOutcome AppStartUp::startApplication(const CustomisationTable* customisatio
     }
     // Made before the check: a card without data is set up through them.
     if (app_.bootServices().onlineContent && !app_.online().content) {
-        app_.online().content = app_.bootServices().onlineContent(app_);
+        app_.online().content = app_.bootServices().onlineContent();
     }
     return checkInstalledData();
 }

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/AppDemo.h"
 #include "app/AppItinerary.h"
+#include "app/AppMapScreen.h"
 #include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
 #include "app/ApplicationOwners.h"
@@ -153,6 +154,13 @@ PoiHost& Application::poi() {
 
 CommunityHost& Application::community() {
     return owners_->communityHost;
+}
+
+void Application::assembleMapScreen() {
+    bootServices_.mapScreen = [this] { return createMapScreen(*this); };
+    bootServices_.routeTo = [this](int32_t x, int32_t y) { routeFromHere(*this, x, y); };
+    bootServices_.releaseMapsForCard = [this] { return releaseMapScreenMaps(*this); };
+    bootServices_.reloadMapsAfterCard = [this](bool routeDropped) { reloadMapScreenMaps(*this, routeDropped); };
 }
 
 void Application::createLocks() {

@@ -111,6 +111,9 @@ public:
     PlatformWing& platform() { return platform_; }
     const PlatformWing& platform() const { return platform_; }
     BootServices& bootServices() { return bootServices_; }
+    // Fills the boot's creators of the map screen and of what it answers
+    // (the route from here, the card's release and return of the maps).
+    void assembleMapScreen();
     AppEnvironment& environment() { return environment_; }
     const AppEnvironment& environment() const { return environment_; }
     DialogStack* dialogStack() const { return screens_.dialogStack.get(); }

@@ -16,6 +16,7 @@
 #include "app/AppLocationMessages.h"
 #include "app/AppMenuHost.h"
 #include "app/AppPowerEvents.h"
+#include "app/AppRestartMessage.h"
 #include "app/AppScreensaver.h"
 #include "app/AppSearchHost.h"
 #include "app/AppStackHost.h"
@@ -31,14 +32,17 @@
 namespace korvel {
 
 struct Application::Owners {
+    // What the hosts that show the restart notice hand it.
+    static RestartMessagePorts restartPorts(Application& app) { return {app.screens(), app.platform(), app, app}; }
+
     explicit Owners(Application& app)
         : toolkit({app.platform(), startUp, app, app.environment(), app.stores()}),
           stackHost({app.screens(), app.navigation(), app.platform(), app.environment(), screensaver, demoControl,
                      menuHost, events, app, app}),
           menuHost(app),
           searchHost({app.maps(), app.navigation(), app.stores(), app.screens(), app.environment(), app,
-                      restartMessagePorts(app), stackHost, favouritesHost}),
-          storeHost(app.environment(), restartMessagePorts(app), menuHost),
+                      restartPorts(app), stackHost, favouritesHost}),
+          storeHost(app.environment(), restartPorts(app), menuHost),
           infoHost({app.stores(), app.platform(), app.environment(), toolkit, startUp, app, app}),
           favouritesHost(app),
           communityHost(
@@ -48,12 +52,14 @@ struct Application::Owners {
           startUp(app),
           dialogQueue(startUp, app.screens(), app),
           gps(app.navigation(), app.screens(), app.platform(), app),
-          card(app),
+          card({app.navigation(), app.maps(), app.stores(), app.screens(), app.platform(), app.environment(),
+                app.bootServices(), app, app, events, startUp.bootDone, app.running}),
           powerEvents({app.platform(), card, app.stores(), app.navigation(), app}),
-          demoControl(app),
-          countryChange(app),
-          launchRequests(app),
-          locationMessages(app),
+          demoControl({app.navigation(), app.stores(), app.maps(), app.screens(), app.environment(), gps,
+                       app.bootServices()}),
+          countryChange({app.maps(), app.platform(), app.screens(), app.bootServices()}),
+          launchRequests({app.screens(), app.navigation(), app.stores(), app.bootServices(), app.running}),
+          locationMessages({app.bootServices(), app.screens(), app, app.platform(), app.running}),
           storeOffer({app.online(), app.environment(), app, app.screens(), app, dialogQueue, storeHost, app.running}),
           traffic(app.online(), app.screens(), app.stores(), app.navigation()),
           trackLogs(app.navigation(), app.screens(), app.environment(), app, app),

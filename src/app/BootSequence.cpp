@@ -454,7 +454,7 @@ BootSequence::Next BootSequence::mapScreen() {
     UIDialog* screen = nullptr;
     {
         std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-        screen = app_.bootServices().mapScreen(app_);
+        screen = app_.bootServices().mapScreen();
     }
     if (screen == nullptr) {
         return fatal("Unable to create the map screen!");
@@ -640,7 +640,7 @@ void BootSequence::finish() {
     if (!app_.bootServices().onlineContent) {
         skipped(53, "content store");
     } else if (!app_.online().content) {
-        app_.online().content = app_.bootServices().onlineContent(app_);
+        app_.online().content = app_.bootServices().onlineContent();
     }
     {
         // The traffic refresh follows the setting; switched on, the feed is

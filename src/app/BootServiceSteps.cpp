@@ -58,7 +58,7 @@ std::vector<InstalledMap> installedMaps(const MapRegistry& registry) {
 // Step 8.
 void BootSequence::recentsStore() {
     progress("Init. Recent Manager ...");
-    if (!app_.bootServices().recents || !(app_.stores().recents = app_.bootServices().recents(app_))) {
+    if (!app_.bootServices().recents || !(app_.stores().recents = app_.bootServices().recents())) {
         skipped(8, "recent destinations store");
     }
 }
@@ -66,7 +66,7 @@ void BootSequence::recentsStore() {
 // Step 9: the store also drops the feed items whose time has run out.
 void BootSequence::favouritesStore() {
     progress("Init. Favourites ...");
-    if (!app_.bootServices().favourites || !(app_.stores().favourites = app_.bootServices().favourites(app_))) {
+    if (!app_.bootServices().favourites || !(app_.stores().favourites = app_.bootServices().favourites())) {
         skipped(9, "favourites store");
     }
 }
@@ -83,7 +83,7 @@ void BootSequence::purgeRecents() {
 // setting "VoiceFile") or else the default one, and its language tables.
 BootSequence::Next BootSequence::voices() {
     progress("Loading Voices...");
-    if (!app_.bootServices().voices || !(app_.platform().voices = app_.bootServices().voices(app_))) {
+    if (!app_.bootServices().voices || !(app_.platform().voices = app_.bootServices().voices())) {
         skipped(25, "language and voice manager");
         skipped(26, "language and voice manager");
         return Next::Go;
@@ -161,7 +161,7 @@ bool BootSequence::selectVoiceFile(const std::string& fileName) {
 void BootSequence::poiVisibilityStore() {
     progress("Init. POI visibility ...");
     if (!app_.bootServices().poiVisibility ||
-        !(app_.stores().poiVisibility = app_.bootServices().poiVisibility(app_))) {
+        !(app_.stores().poiVisibility = app_.bootServices().poiVisibility())) {
         skipped(27, "POI visibility store");
     }
 }

@@ -5,7 +5,6 @@
 #include "app/AppPowerEvents.h"
 #include "app/AppStorageCard.h"
 
-#include "app/AppMapScreen.h"
 #include "app/AppScreensaver.h"
 #include "app/GpsSourceOpener.h"
 #include "core/events/AppEvents.h"
@@ -54,10 +53,7 @@ LinuxApplication::LinuxApplication(std::string title) : title_(std::move(title))
     createLocks();
     mainWindow = &queue_;
     setTheApplication(this);
-    bootServices().mapScreen = createMapScreen;
-    bootServices().routeTo = routeFromHere;
-    bootServices().releaseMapsForCard = releaseMapScreenMaps;
-    bootServices().reloadMapsAfterCard = reloadMapScreenMaps;
+    assembleMapScreen();
 }
 
 LinuxApplication::~LinuxApplication() {

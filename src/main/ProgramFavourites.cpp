@@ -11,7 +11,7 @@ namespace korvel {
 
 ProgramFavourites::ProgramFavourites(Application& app) : app_(app) {
     // The companions' launch action 2: every favourite, to navigate to.
-    app.bootServices().favouritesList = [this](Application&) {
+    app.bootServices().favouritesList = [this] {
         FavouritesDB* store = app_.favourites().store();
         DialogStack* stack = app_.dialogStack();
         if (store == nullptr || stack == nullptr || store->countUserFavourites(0) == 0) return false;

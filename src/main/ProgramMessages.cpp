@@ -9,8 +9,8 @@
 
 namespace korvel {
 
-void fillMessageCreators(BootServices& services) {
-    services.receivedMessage = [](Application& app, int kind, const std::string& sender,
+void fillMessageCreators(BootServices& services, Application& app) {
+    services.receivedMessage = [&app](int kind, const std::string& sender,
                                   const std::string& text) -> UIDialog* {
         ReceivedMessageServices received;
         received.favourites = app.stores().favourites.get();

@@ -5,6 +5,8 @@
 
 namespace korvel {
 
-void fillMessageCreators(BootServices& services);
+class Application;
+
+void fillMessageCreators(BootServices& services, Application& app);
 
 }  // namespace korvel

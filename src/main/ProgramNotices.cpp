@@ -6,8 +6,8 @@
 
 namespace korvel {
 
-void fillEventNotice(BootServices& services) {
-    services.eventNotice.create = [](Application& app, int kind) -> UIDialog* {
+void fillEventNotice(BootServices& services, Application& app) {
+    services.eventNotice.create = [&app](int kind) -> UIDialog* {
         DialogStack* stack = app.dialogStack();
         if (stack == nullptr) return nullptr;
         return new AppEventDialog({app.info(), *stack}, kind, kind == AppEventDialog::kConnecting);

@@ -4,8 +4,9 @@
 
 namespace korvel {
 
+class Application;
 struct BootServices;
 
-void fillEventNotice(BootServices& services);
+void fillEventNotice(BootServices& services, Application& app);
 
 }  // namespace korvel

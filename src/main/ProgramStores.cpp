@@ -79,8 +79,8 @@ void addFeedServices(Application& app, FavouritesSetup& setup) {
 
 }  // namespace
 
-void fillStoreCreators(BootServices& services) {
-    services.recents = [](Application& app) -> std::unique_ptr<RecentsDB> {
+void fillStoreCreators(BootServices& services, Application& app) {
+    services.recents = [&app]() -> std::unique_ptr<RecentsDB> {
         RecentsDB::Options options;
         // The favourites store comes later in the boot; it is asked when a
         // destination is recorded.
@@ -90,7 +90,7 @@ void fillStoreCreators(BootServices& services) {
         };
         return std::make_unique<RecentsDB>(app.stores().db(), std::move(options));
     };
-    services.favourites = [](Application& app) -> std::unique_ptr<FavouritesDB> {
+    services.favourites = [&app]() -> std::unique_ptr<FavouritesDB> {
         // Over the database in use: the user's, or the demonstration's.
         if (app.stores().db() == nullptr) {
             return nullptr;
@@ -101,14 +101,14 @@ void fillStoreCreators(BootServices& services) {
         return createFavouritesStore(*app.stores().db(), std::move(setup));
     };
     // A new country in view brings its speed cameras.
-    services.countryJob = [](Application& app, uint16_t country, const std::atomic<bool>& /*stop*/) {
+    services.countryJob = [&app](uint16_t country, const std::atomic<bool>& /*stop*/) {
         if (app.stores().alerts) {
             app.stores().alerts->loadCountry(country);
             std::fprintf(stderr, "alerts: %zu speed-camera alerts of country %u loaded\n",
                          app.stores().alerts->loadedCount(), unsigned(country));
         }
     };
-    services.poiVisibility = [](Application& app) {
+    services.poiVisibility = [&app]() {
         // The favourites store comes earlier in the boot.
         if (app.stores().favourites) {
             app.stores().poiFavourites = std::make_unique<AppPoiFavourites>(*app.stores().favourites);

@@ -10,7 +10,9 @@
 
 namespace korvel {
 
-void fillStoreCreators(BootServices& services);
+class Application;
+
+void fillStoreCreators(BootServices& services, Application& app);
 
 // The folder "data" of the installed data when it holds the data marker
 // "korv.kvr"; empty otherwise.

@@ -13,11 +13,13 @@
 
 namespace korvel {
 
+class Application;
+
 // Voices from the installed data's "voices" folders (and the second data
 // folder's); sound through SDL2 audio, or the null sink when headless, or
 // into `output` when one is given.
-std::function<std::unique_ptr<VoiceSystem>(Application&)> programVoices(
-    bool headless, std::unique_ptr<platform::AudioOutput> output = nullptr);
+std::function<std::unique_ptr<VoiceSystem>()> programVoices(
+    Application& app, bool headless, std::unique_ptr<platform::AudioOutput> output = nullptr);
 
 // A WAVE file for what the voice says, created now (at the rate of its
 // first sound); null with the reason when it cannot be written.
@@ -28,7 +30,7 @@ std::unique_ptr<platform::AudioOutput> spokenWaveFile(const std::string& path, s
 // puts a pause before it into the voice's WAVE file when it has one; every
 // prompt the map screen plays (fix sounds, speed-camera warnings) becomes a
 // line `play "NAME"`. False with the reason when the log cannot be created.
-bool logSpokenPrompts(BootServices& services, const std::string& path, std::string& reason);
+bool logSpokenPrompts(BootServices& services, Application& app, const std::string& path, std::string& reason);
 // Counts into `count` every sentence said and prompt played that the
 // services log (with a log of the prompts: without one nothing counts).
 void countSpokenPrompts(BootServices& services, std::atomic<uint64_t>& count);

@@ -200,8 +200,8 @@ int runProgram(const ProgramOptions& options) {
         std::fprintf(stderr, "korvel: %s\n", error.c_str());
         return 1;
     }
-    app.bootServices().voices = programVoices(options.headless, std::move(wavOutput));
-    if (!options.promptLog.empty() && !logSpokenPrompts(app.bootServices(), options.promptLog, error)) {
+    app.bootServices().voices = programVoices(app, options.headless, std::move(wavOutput));
+    if (!options.promptLog.empty() && !logSpokenPrompts(app.bootServices(), app, options.promptLog, error)) {
         std::fprintf(stderr, "korvel: %s\n", error.c_str());
         return 1;
     }
@@ -210,14 +210,14 @@ int runProgram(const ProgramOptions& options) {
     script.setPromptCounter([&prompts] { return prompts.load(); });
     script.setCondition("silent",
                         [&app] { return !app.platform().voices || !app.platform().voices->player().isPlaying(); });
-    fillStoreCreators(app.bootServices());
-    fillMessageCreators(app.bootServices());
-    fillEventNotice(app.bootServices());
+    fillStoreCreators(app.bootServices(), app);
+    fillMessageCreators(app.bootServices(), app);
+    fillEventNotice(app.bootServices(), app);
     app.bootServices().writeRegistryNumber = [](const std::string& key, const std::string& name, uint32_t value) {
         platform::RegistryStore store;
         return store.writeNumber(key, name, value) ? 0 : 1;
     };
-    app.bootServices().onlineContent = programOnlineContent();
+    app.bootServices().onlineContent = programOnlineContent(app);
     script.setSpeaker(
         [&app](const std::string& name, std::string& reason) { return speakInstruction(app, name, reason); });
     ProgramFavourites favourites(app);
