@@ -32,9 +32,8 @@ void AppCountryChange::runWhenIdle() {
     if (!ports_.services.countryJob) {
         return;
     }
-    thread.post([country = pending_, job = ports_.services.countryJob](const std::atomic<bool>& stop) {
-        job(country, stop);
-    });
+    thread.post(
+        [country = pending_, job = ports_.services.countryJob](const std::atomic<bool>& stop) { job(country, stop); });
 }
 
 }  // namespace korvel

@@ -28,8 +28,7 @@ bool AppLocationMessages::onMessage(const std::string& sender, const std::string
         return false;
     }
     std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
-    UIDialog* dialog =
-        ports_.services.receivedMessage(location ? kReceivedLocation : kReceivedCategory, sender, text);
+    UIDialog* dialog = ports_.services.receivedMessage(location ? kReceivedLocation : kReceivedCategory, sender, text);
     if (dialog == nullptr) {
         return false;
     }

@@ -40,7 +40,8 @@ void AppStorageCard::refreshCanvasFonts() {
 void AppStorageCard::setFontFolders(const std::string& folder) {
     {
         std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
-        if (DialogStack* stack = ports_.screens.dialogStack.get(); stack != nullptr && stack->canvas().fontSet() != nullptr) {
+        if (DialogStack* stack = ports_.screens.dialogStack.get();
+            stack != nullptr && stack->canvas().fontSet() != nullptr) {
             stack->canvas().setFontFolder(folder);
         }
     }
@@ -184,7 +185,8 @@ void AppStorageCard::onInserted() {
         step(60, "Open Database...");
         if (ports_.stores.mainDb->reopen() != 0) {
             // The notice stays; answering the message ends the program.
-            korvel::showRestartMessage({ports_.screens, ports_.platform, ports_.ui, ports_.program}, "Missing or invalid database!");
+            korvel::showRestartMessage({ports_.screens, ports_.platform, ports_.ui, ports_.program},
+                                       "Missing or invalid database!");
             return;
         }
     }

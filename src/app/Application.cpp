@@ -4,6 +4,7 @@
 #include "app/AppMapScreen.h"
 #include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
+#include "app/AppTraffic.h"
 #include "app/ApplicationOwners.h"
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
@@ -156,11 +157,19 @@ CommunityHost& Application::community() {
     return owners_->communityHost;
 }
 
-void Application::assembleMapScreen() {
+void Application::assemble(PlatformParts parts) {
+    // The map screen's functions still take the whole application: the root hands itself.
     bootServices_.mapScreen = [this] { return createMapScreen(*this); };
     bootServices_.routeTo = [this](int32_t x, int32_t y) { routeFromHere(*this, x, y); };
     bootServices_.releaseMapsForCard = [this] { return releaseMapScreenMaps(*this); };
     bootServices_.reloadMapsAfterCard = [this](bool routeDropped) { reloadMapScreenMaps(*this, routeDropped); };
+    fillStoreCreators(bootServices_, {stores_, maps_, online_, screens_, platform_, environment_, *this, mainWindow,
+                                      [this] { return std::make_unique<AppTrafficEvents>(*this); }});
+    fillMessageCreators(bootServices_, {stores_, screens_, *this, owners_->stackHost, owners_->favouritesHost});
+    fillEventNotice(bootServices_, owners_->infoHost, screens_);
+    fillFavouritesList(bootServices_, owners_->favouritesHost, screens_);
+    fillVoices(bootServices_, environment_, *this, std::move(parts.soundOutput));
+    bootServices_.writeRegistryNumber = std::move(parts.writeRegistryNumber);
 }
 
 void Application::createLocks() {

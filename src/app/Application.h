@@ -9,6 +9,7 @@
 #include "app/AppUiThread.h"
 #include "app/AppWings.h"
 #include "app/BootServices.h"
+#include "app/ProgramAssembly.h"
 #include "core/config/AppEnvironment.h"
 #include "platform/MessageSink.h"
 
@@ -111,9 +112,11 @@ public:
     PlatformWing& platform() { return platform_; }
     const PlatformWing& platform() const { return platform_; }
     BootServices& bootServices() { return bootServices_; }
-    // Fills the boot's creators of the map screen and of what it answers
-    // (the route from here, the card's release and return of the maps).
-    void assembleMapScreen();
+    // Puts the program together: fills the boot's creators (the map screen
+    // and what it answers, the stores, the dialogs of received messages and
+    // of application events, the launch actions' favourites, the voices)
+    // over the services they use, with the platform's parts.
+    void assemble(PlatformParts parts);
     AppEnvironment& environment() { return environment_; }
     const AppEnvironment& environment() const { return environment_; }
     DialogStack* dialogStack() const { return screens_.dialogStack.get(); }

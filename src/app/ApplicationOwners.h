@@ -55,8 +55,8 @@ struct Application::Owners {
           card({app.navigation(), app.maps(), app.stores(), app.screens(), app.platform(), app.environment(),
                 app.bootServices(), app, app, events, startUp.bootDone, app.running}),
           powerEvents({app.platform(), card, app.stores(), app.navigation(), app}),
-          demoControl({app.navigation(), app.stores(), app.maps(), app.screens(), app.environment(), gps,
-                       app.bootServices()}),
+          demoControl(
+              {app.navigation(), app.stores(), app.maps(), app.screens(), app.environment(), gps, app.bootServices()}),
           countryChange({app.maps(), app.platform(), app.screens(), app.bootServices()}),
           launchRequests({app.screens(), app.navigation(), app.stores(), app.bootServices(), app.running}),
           locationMessages({app.bootServices(), app.screens(), app, app.platform(), app.running}),

@@ -160,8 +160,7 @@ bool BootSequence::selectVoiceFile(const std::string& fileName) {
 // Step 27.
 void BootSequence::poiVisibilityStore() {
     progress("Init. POI visibility ...");
-    if (!app_.bootServices().poiVisibility ||
-        !(app_.stores().poiVisibility = app_.bootServices().poiVisibility())) {
+    if (!app_.bootServices().poiVisibility || !(app_.stores().poiVisibility = app_.bootServices().poiVisibility())) {
         skipped(27, "POI visibility store");
     }
 }

@@ -53,7 +53,6 @@ LinuxApplication::LinuxApplication(std::string title) : title_(std::move(title))
     createLocks();
     mainWindow = &queue_;
     setTheApplication(this);
-    assembleMapScreen();
 }
 
 LinuxApplication::~LinuxApplication() {

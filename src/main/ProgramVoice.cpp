@@ -3,7 +3,6 @@
 #include "app/Application.h"
 #include "platform/linux/NullAudioOutput.h"
 #include "platform/linux/audio/SdlAudioOutput.h"
-#include "voice/VoiceSettings.h"
 #include "voice/VoiceSystem.h"
 #include "voice/WaveFileOutput.h"
 
@@ -22,27 +21,19 @@ constexpr uint32_t kSentenceGapMs = 300;
 
 }  // namespace
 
-std::function<std::unique_ptr<VoiceSystem>()> programVoices(Application& app, bool headless,
-                                                            std::unique_ptr<platform::AudioOutput> output) {
+std::function<std::unique_ptr<platform::AudioOutput>()> programSoundOutput(
+    bool headless, std::unique_ptr<platform::AudioOutput> output) {
     // Held apart so the creator stays copyable; the boot calls it once.
     auto given = std::make_shared<std::unique_ptr<platform::AudioOutput>>(std::move(output));
-    return [&app, headless, given] {
-        VoiceSystemOptions options;
-        options.dataFolder = app.environment().rootFolder;
-        options.secondDataFolder = app.environment().secondDataFolder;
-        options.settings = &VoiceSettings::store();
-        // Where the device sets the volume itself the settings offer no
-        // volume row, and the samples keep their level.
-        const platform::PlatformProfile* profile = app.deviceProfile();
-        options.hardwareVolume = profile != nullptr && profile->isTrue("HWVolumeControl");
-        std::unique_ptr<platform::AudioOutput> output = std::move(*given);
-        if (!output && headless) {
-            // Made here so the script can see what reached it.
-            output = std::make_unique<platform::NullAudioOutput>();
-        } else if (!output) {
-            output = platform::deviceAudioOutput(SoundPlayer::kRecordedRate);
+    return [headless, given]() -> std::unique_ptr<platform::AudioOutput> {
+        if (*given) {
+            return std::move(*given);
         }
-        return VoiceSystem::create(std::move(output), std::move(options));
+        if (headless) {
+            // Made here so the script can see what reached it.
+            return std::make_unique<platform::NullAudioOutput>();
+        }
+        return platform::deviceAudioOutput(SoundPlayer::kRecordedRate);
     };
 }
 

@@ -1,6 +1,6 @@
-// The program's voices: the boot's creator of the language and voice
-// manager with its sound output, and the script's "speak" command that
-// says an instruction through them as guidance does.
+// The program's voices: the sound output they speak into, the log of what
+// they said, and the script's "speak" command that says an instruction
+// through them as guidance does.
 #pragma once
 
 #include "app/BootServices.h"
@@ -15,11 +15,10 @@ namespace korvel {
 
 class Application;
 
-// Voices from the installed data's "voices" folders (and the second data
-// folder's); sound through SDL2 audio, or the null sink when headless, or
-// into `output` when one is given.
-std::function<std::unique_ptr<VoiceSystem>()> programVoices(
-    Application& app, bool headless, std::unique_ptr<platform::AudioOutput> output = nullptr);
+// The sound output of the voices: SDL2 audio, or the null sink when
+// headless, or `output` when one is given. Made once, when the boot asks.
+std::function<std::unique_ptr<platform::AudioOutput>()> programSoundOutput(
+    bool headless, std::unique_ptr<platform::AudioOutput> output = nullptr);
 
 // A WAVE file for what the voice says, created now (at the rate of its
 // first sound); null with the reason when it cannot be written.
