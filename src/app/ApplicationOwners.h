@@ -14,6 +14,7 @@
 #include "app/AppInfoHost.h"
 #include "app/AppLaunchRequests.h"
 #include "app/AppLocationMessages.h"
+#include "app/AppMapScreen.h"
 #include "app/AppMenuHost.h"
 #include "app/AppPowerEvents.h"
 #include "app/AppRestartMessage.h"
@@ -28,6 +29,7 @@
 #include "app/AppTrackLogs.h"
 #include "app/AppTrafficRefresh.h"
 #include "app/Application.h"
+#include "app/BootSequence.h"
 
 namespace korvel {
 
@@ -48,8 +50,34 @@ struct Application::Owners {
           communityHost(
               {app.stores(), app.maps(), app.screens(), app.platform(), searchHost, favouritesHost, menuHost}),
           screensaver({app.stores(), app.navigation(), gps, infoHost, app, app, app.running}),
-          events(app),
-          startUp(app),
+          events({app.screens(),
+                  app.navigation(),
+                  app.stores(),
+                  app.platform(),
+                  app.environment(),
+                  app.bootServices(),
+                  app,
+                  app,
+                  stackHost,
+                  screensaver,
+                  demoControl,
+                  dataReset,
+                  storeOffer,
+                  countryChange,
+                  card,
+                  locationMessages,
+                  launchRequests,
+                  dialogQueue,
+                  powerEvents,
+                  gps,
+                  [&app] { showNewMapFrame(app); },
+                  [&app](int level) { showBatteryLevel(app, level); },
+                  startUp.bootFailed,
+                  startUp.screenEnabled,
+                  app.running}),
+          startUp({app.platform(), app.environment(), app.maps(), app.screens(), app.online(), app.bootServices(), app,
+                   app, toolkit, infoHost, storeHost, card, events,
+                   [&app](const std::atomic<bool>& stop) { BootSequence(app, stop).run(); }, app.running}),
           dialogQueue(startUp, app.screens(), app),
           gps(app.navigation(), app.screens(), app.platform(), app),
           card({app.navigation(), app.maps(), app.stores(), app.screens(), app.platform(), app.environment(),
