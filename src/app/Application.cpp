@@ -5,6 +5,7 @@
 #include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
 #include "app/AppTraffic.h"
+#include "app/AppVolumeHost.h"
 #include "app/ApplicationOwners.h"
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
@@ -170,6 +171,44 @@ void Application::assemble(PlatformParts parts) {
     fillFavouritesList(bootServices_, owners_->favouritesHost, screens_);
     fillVoices(bootServices_, environment_, *this, std::move(parts.soundOutput));
     bootServices_.writeRegistryNumber = std::move(parts.writeRegistryNumber);
+}
+
+BootSequencePorts Application::bootPorts() {
+    BootParts parts;
+    parts.routing = [this] { return std::make_unique<AppRouting>(*this); };
+    parts.itinerary = [this](AppRouting& routing) { return std::make_unique<AppItinerary>(*this, routing); };
+    parts.attachRouting = [this] { attachRouting(*this); };
+    parts.alertSound = [this] { return mapAlertSound(*this); };
+    parts.alertDisplay = [this] { return mapAlertDisplay(*this); };
+    parts.attachAlerts = [this] { attachAlerts(*this); };
+    parts.muteScreenTaps = [this] {
+        AppVolumeHost volume(*this);
+        VolumeControl::writeScreenTapVolume(volume, false);
+    };
+    return {maps_,
+            navigation_,
+            stores_,
+            screens_,
+            online_,
+            platform_,
+            environment_,
+            bootServices_,
+            *this,
+            *this,
+            mainWindow,
+            owners_->events,
+            owners_->startUp,
+            owners_->dialogQueue,
+            owners_->locationMessages,
+            owners_->gps,
+            owners_->demoControl,
+            owners_->storeOffer,
+            owners_->traffic,
+            owners_->card,
+            owners_->menuHost,
+            owners_->infoHost,
+            owners_->infoHost,
+            std::move(parts)};
 }
 
 void Application::createLocks() {

@@ -20,6 +20,7 @@
 namespace korvel {
 
 class AppCountryChange;
+struct BootSequencePorts;
 class AppDataReset;
 class AppDemoControl;
 class AppDialogQueue;
@@ -112,6 +113,10 @@ public:
     PlatformWing& platform() { return platform_; }
     const PlatformWing& platform() const { return platform_; }
     BootServices& bootServices() { return bootServices_; }
+    // What the boot sequence runs over: the wings, the owners whose part of
+    // the start it runs, and the root's closures over the parts that still
+    // take the whole application.
+    BootSequencePorts bootPorts();
     // Puts the program together: fills the boot's creators (the map screen
     // and what it answers, the stores, the dialogs of received messages and
     // of application events, the launch actions' favourites, the voices)

@@ -77,7 +77,7 @@ struct Application::Owners {
                   app.running}),
           startUp({app.platform(), app.environment(), app.maps(), app.screens(), app.online(), app.bootServices(), app,
                    app, toolkit, infoHost, storeHost, card, events,
-                   [&app](const std::atomic<bool>& stop) { BootSequence(app, stop).run(); }, app.running}),
+                   [&app](const std::atomic<bool>& stop) { BootSequence(app.bootPorts(), stop).run(); }, app.running}),
           dialogQueue(startUp, app.screens(), app),
           gps(app.navigation(), app.screens(), app.platform(), app),
           card({app.navigation(), app.maps(), app.stores(), app.screens(), app.platform(), app.environment(),

@@ -181,8 +181,8 @@ TEST_F(AppCommandsTest, CountryChangesWaitForAnIdleBootThread) {
         countries.push_back(country);
     };
     app_.screens().mapScreen = app_.dialogStack()->top();
-    app_.platform().bootThread =
-        std::make_unique<BootThread>([this](const std::atomic<bool>& stop) { BootSequence(app_, stop).run(); });
+    app_.platform().bootThread = std::make_unique<BootThread>(
+        [this](const std::atomic<bool>& stop) { BootSequence(app_.bootPorts(), stop).run(); });
     const auto waitIdle = [&] {
         for (int i = 0; i < 500 && app_.platform().bootThread->state() != BootThread::kIdle; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
