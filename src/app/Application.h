@@ -20,7 +20,6 @@
 namespace korvel {
 
 class AppCountryChange;
-struct BootSequencePorts;
 class AppDataReset;
 class AppDemoControl;
 class AppDialogQueue;
@@ -45,6 +44,7 @@ class SearchHost;
 class StackHost;
 class StartHost;
 class StoreHost;
+struct BootSequencePorts;
 
 class Application : public AppPlatform, public AppUiThread {
 public:

@@ -50,6 +50,9 @@ struct Application::Owners {
           communityHost(
               {app.stores(), app.maps(), app.screens(), app.platform(), searchHost, favouritesHost, menuHost}),
           screensaver({app.stores(), app.navigation(), gps, infoHost, app, app, app.running}),
+          startUp({app.platform(), app.environment(), app.maps(), app.screens(), app.online(), app.bootServices(), app,
+                   app, toolkit, infoHost, storeHost, card, events,
+                   [&app](const std::atomic<bool>& stop) { BootSequence(app.bootPorts(), stop).run(); }, app.running}),
           events({app.screens(),
                   app.navigation(),
                   app.stores(),
@@ -75,9 +78,6 @@ struct Application::Owners {
                   startUp.bootFailed,
                   startUp.screenEnabled,
                   app.running}),
-          startUp({app.platform(), app.environment(), app.maps(), app.screens(), app.online(), app.bootServices(), app,
-                   app, toolkit, infoHost, storeHost, card, events,
-                   [&app](const std::atomic<bool>& stop) { BootSequence(app.bootPorts(), stop).run(); }, app.running}),
           dialogQueue(startUp, app.screens(), app),
           gps(app.navigation(), app.screens(), app.platform(), app),
           card({app.navigation(), app.maps(), app.stores(), app.screens(), app.platform(), app.environment(),
@@ -102,8 +102,8 @@ struct Application::Owners {
     AppFavouritesHost favouritesHost;
     AppCommunityHost communityHost;
     AppScreensaver screensaver;
-    AppEventHandler events;
     AppStartUp startUp;
+    AppEventHandler events;
     AppDialogQueue dialogQueue;
     AppGps gps;
     AppStorageCard card;

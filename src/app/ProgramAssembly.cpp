@@ -30,12 +30,14 @@
 
 namespace korvel {
 
+namespace {
+
+// The folder "data" of the installed data when it holds the data marker
+// "korv.kvr" (the favourites' exchange files beside it convert once); empty otherwise.
 std::string dataMarkerFolder(const std::string& rootFolder) {
     const std::string folder = joinPath(rootFolder, "data");
     return pathExists(joinPath(folder, "korv.kvr")) ? folder : std::string();
 }
-
-namespace {
 
 // The language of the feeds' texts: that of the voice in use.
 std::string voiceLanguage(const PlatformWing& platform) {

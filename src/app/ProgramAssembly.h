@@ -59,10 +59,6 @@ struct StoreCreatorPorts {
 };
 void fillStoreCreators(BootServices& services, const StoreCreatorPorts& ports);
 
-// The folder "data" of the installed data when it holds the data marker
-// "korv.kvr"; empty otherwise.
-std::string dataMarkerFolder(const std::string& rootFolder);
-
 // The dialog of a received location or category message: the favourites it
 // adds to, the queue its recent destination goes through, the navigation
 // it starts and the stack it shows on.
