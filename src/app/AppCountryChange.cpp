@@ -1,16 +1,17 @@
 #include "app/AppCountryChange.h"
 
-#include "app/Application.h"
+#include "app/AppWings.h"
+#include "app/BootServices.h"
 #include "app/BootThread.h"
 
 namespace korvel {
 
 void AppCountryChange::onCountryChanged(intptr_t param) {
     const uint16_t country = uint16_t(param & 0xFFFF);
-    if (app_.maps().registry) {
-        app_.maps().registry->currentCountry = country;
+    if (ports_.maps.registry) {
+        ports_.maps.registry->currentCountry = country;
     }
-    if (!app_.platform().bootThread || app_.screens().mapScreen == nullptr) {
+    if (!ports_.platform.bootThread || ports_.screens.mapScreen == nullptr) {
         return;
     }
     pending_ = country;
@@ -19,22 +20,20 @@ void AppCountryChange::onCountryChanged(intptr_t param) {
 
 void AppCountryChange::retry(uint32_t /*id*/, void* self) {
     auto* change = static_cast<AppCountryChange*>(self);
-    if (change->app_.platform().bootThread) change->runWhenIdle();
+    if (change->ports_.platform.bootThread) change->runWhenIdle();
 }
 
 void AppCountryChange::runWhenIdle() {
-    BootThread& thread = *app_.platform().bootThread;
+    BootThread& thread = *ports_.platform.bootThread;
     if (thread.state() != BootThread::kIdle) {
         retryTimer_.restartOnce(kRetryMs, &AppCountryChange::retry, this);
         return;
     }
-    if (!app_.bootServices().countryJob) {
+    if (!ports_.services.countryJob) {
         return;
     }
-    Application& app = app_;
-    thread.post([&app, country = pending_, job = app_.bootServices().countryJob](const std::atomic<bool>& stop) {
-        job(app, country, stop);
-    });
+    thread.post(
+        [country = pending_, job = ports_.services.countryJob](const std::atomic<bool>& stop) { job(country, stop); });
 }
 
 }  // namespace korvel

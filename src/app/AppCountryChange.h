@@ -10,7 +10,19 @@
 
 namespace korvel {
 
-class Application;
+struct BootServices;
+struct MapsWing;
+struct PlatformWing;
+struct ScreensWing;
+
+// The map registry whose country follows, the boot thread the job runs on,
+// the map screen that must exist, and the job itself.
+struct CountryChangePorts {
+    MapsWing& maps;
+    PlatformWing& platform;
+    const ScreensWing& screens;
+    const BootServices& services;
+};
 
 class AppCountryChange {
 public:
@@ -18,7 +30,7 @@ public:
     // No country waits.
     static constexpr uint16_t kNone = 65535;
 
-    explicit AppCountryChange(Application& app) : app_(app) {}
+    explicit AppCountryChange(const CountryChangePorts& ports) : ports_(ports) {}
 
     void onCountryChanged(intptr_t param);
     // The shutdown: a waiting country is dropped.
@@ -28,7 +40,7 @@ private:
     static void retry(uint32_t id, void* self);
     void runWhenIdle();
 
-    Application& app_;
+    CountryChangePorts ports_;
     uint16_t pending_ = kNone;
     TimerSlot retryTimer_;
 };

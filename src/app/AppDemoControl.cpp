@@ -3,7 +3,9 @@
 #include "app/AppDemo.h"
 #include "app/AppGps.h"
 #include "app/AppRouting.h"
-#include "app/Application.h"
+#include "app/AppWings.h"
+#include "app/BootServices.h"
+#include "core/config/AppEnvironment.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapRegistry.h"
 #include "screens/map/MapDialog.h"
@@ -39,9 +41,9 @@ void AppDemoControl::setRunning(int mode) {
 }
 
 bool AppDemoControl::start(int mode, const std::string& file) {
-    AppDemo* demo = app_.navigation().demo.get();
-    const bool routing = app_.navigation().routing && !app_.navigation().routing->isIdle();
-    if (demo == nullptr || routing || app_.stores().db() == nullptr || app_.stores().db()->path().empty()) {
+    AppDemo* demo = ports_.navigation.demo.get();
+    const bool routing = ports_.navigation.routing && !ports_.navigation.routing->isIdle();
+    if (demo == nullptr || routing || ports_.stores.db() == nullptr || ports_.stores.db()->path().empty()) {
         return false;
     }
     if (!stop()) {
@@ -50,10 +52,10 @@ bool AppDemoControl::start(int mode, const std::string& file) {
     const bool fromFile = !file.empty();
     MapEntry* map = nullptr;
     if (!fromFile) {
-        map = app_.maps().registry ? app_.maps().registry->findMapByCountry(app_.maps().registry->currentCountry)
+        map = ports_.maps.registry ? ports_.maps.registry->findMapByCountry(ports_.maps.registry->currentCountry)
                                    : nullptr;
         if (map == nullptr || !map->mapFile) {
-            if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
+            if (DialogStack* stack = ports_.screens.dialogStack.get(); stack != nullptr) {
                 showMessagePane(*stack, kNoDemoMessage);
             }
             return false;
@@ -61,16 +63,16 @@ bool AppDemoControl::start(int mode, const std::string& file) {
     }
     // The demonstration writes into a data set of its own; the in-store one
     // that restarts keeps the set it has.
-    if (!(mode == kInStoreMode && app_.stores().demoActive) && !useDemoData()) {
+    if (!(mode == kInStoreMode && ports_.stores.demoActive) && !useDemoData()) {
         std::fprintf(stderr, "demo: its data set cannot be made\n");
         return false;
     }
     if (mode == kInStoreMode) {
-        markInStore(app_.maps().registry ? app_.maps().registry->currentCountry : 0);
-        app_.gps().setEnabled(false);
-        app_.navigation().gpsWasEnabled = false;
-    } else if (app_.gps().isEnabled()) {
-        app_.gps().setEnabled(false);
+        markInStore(ports_.maps.registry ? ports_.maps.registry->currentCountry : 0);
+        ports_.gps.setEnabled(false);
+        ports_.navigation.gpsWasEnabled = false;
+    } else if (ports_.gps.isEnabled()) {
+        ports_.gps.setEnabled(false);
     }
     setRunning(mode);
     demo->player().setDemoMode(true);
@@ -89,7 +91,7 @@ bool AppDemoControl::stop() {
     if ((flags & kDemoRunning) == 0) {
         return true;
     }
-    if (AppDemo* demo = app_.navigation().demo.get(); demo != nullptr && demo->playing()) {
+    if (AppDemo* demo = ports_.navigation.demo.get(); demo != nullptr && demo->playing()) {
         bool stopped = false;
         for (int i = 0; i < kStopRequests; ++i) {
             stopped = demo->player().stopPlaying() || stopped;
@@ -106,14 +108,14 @@ bool AppDemoControl::stop() {
     if ((flags & kDemoInStore) == 0 && (flags & kDemoOther) != 0) {
         flags_ &= ~kDemoRunning;
     }
-    if (app_.navigation().gpsWasEnabled && (flags & kDemoInStore) == 0) {
-        app_.gps().setEnabled(true);
+    if (ports_.navigation.gpsWasEnabled && (flags & kDemoInStore) == 0) {
+        ports_.gps.setEnabled(true);
     }
-    if (DialogStack* stack = app_.dialogStack(); stack != nullptr && stack->top() != nullptr) {
-        if (stack->top() != app_.screens().mapScreen) {
+    if (DialogStack* stack = ports_.screens.dialogStack.get(); stack != nullptr && stack->top() != nullptr) {
+        if (stack->top() != ports_.screens.mapScreen) {
             stack->closeToRoot();
         }
-        if (auto* map = dynamic_cast<MapDialog*>(app_.screens().mapScreen); map != nullptr) {
+        if (auto* map = dynamic_cast<MapDialog*>(ports_.screens.mapScreen); map != nullptr) {
             map->pane().requestRedraw();
         }
     }
@@ -121,57 +123,57 @@ bool AppDemoControl::stop() {
 }
 
 bool AppDemoControl::useDemoData() {
-    if (!app_.stores().mainDb || app_.stores().mainDb->path().empty() || app_.environment().demoDatabasePath.empty() ||
-        !app_.bootServices().favourites || !app_.bootServices().recents) {
+    if (!ports_.stores.mainDb || ports_.stores.mainDb->path().empty() || ports_.environment.demoDatabasePath.empty() ||
+        !ports_.services.favourites || !ports_.services.recents) {
         return false;
     }
     if (!useMainData()) {
         return false;
     }
     // Every demonstration starts from a new, empty database.
-    app_.stores().demoFavourites.reset();
-    app_.stores().demoRecents.reset();
-    app_.stores().demoDb.reset();
+    ports_.stores.demoFavourites.reset();
+    ports_.stores.demoRecents.reset();
+    ports_.stores.demoDb.reset();
     std::error_code ignored;
-    std::filesystem::remove(app_.environment().demoDatabasePath, ignored);
+    std::filesystem::remove(ports_.environment.demoDatabasePath, ignored);
     auto demoDb = std::make_unique<DBManager>();
     bool created = false;
-    if (UserSchema(*demoDb).open(app_.environment().demoDatabasePath, created) != 0) {
+    if (UserSchema(*demoDb).open(ports_.environment.demoDatabasePath, created) != 0) {
         return false;
     }
-    app_.stores().demoDb = std::move(demoDb);
-    app_.stores().demoActive = true;
+    ports_.stores.demoDb = std::move(demoDb);
+    ports_.stores.demoActive = true;
     // The creators make their stores over the database in use.
-    std::unique_ptr<FavouritesDB> favourites = app_.bootServices().favourites(app_);
-    std::unique_ptr<RecentsDB> recents = favourites ? app_.bootServices().recents(app_) : nullptr;
+    std::unique_ptr<FavouritesDB> favourites = ports_.services.favourites();
+    std::unique_ptr<RecentsDB> recents = favourites ? ports_.services.recents() : nullptr;
     if (!favourites || !recents) {
-        app_.stores().demoActive = false;
-        app_.stores().demoDb->close();
-        app_.stores().demoDb.reset();
-        std::filesystem::remove(app_.environment().demoDatabasePath, ignored);
+        ports_.stores.demoActive = false;
+        ports_.stores.demoDb->close();
+        ports_.stores.demoDb.reset();
+        std::filesystem::remove(ports_.environment.demoDatabasePath, ignored);
         return false;
     }
-    app_.stores().mainFavourites = std::exchange(app_.stores().favourites, std::move(favourites));
-    app_.stores().mainRecents = std::exchange(app_.stores().recents, std::move(recents));
-    ++app_.stores().dataSetSwitches;
+    ports_.stores.mainFavourites = std::exchange(ports_.stores.favourites, std::move(favourites));
+    ports_.stores.mainRecents = std::exchange(ports_.stores.recents, std::move(recents));
+    ++ports_.stores.dataSetSwitches;
     std::fprintf(stderr, "demo: playing on its own data set\n");
     return true;
 }
 
 bool AppDemoControl::useMainData() {
-    if (!app_.stores().demoActive) {
+    if (!ports_.stores.demoActive) {
         return true;
     }
-    if (!app_.stores().mainFavourites || !app_.stores().mainRecents) {
+    if (!ports_.stores.mainFavourites || !ports_.stores.mainRecents) {
         return false;
     }
-    app_.stores().demoFavourites = std::exchange(app_.stores().favourites, std::move(app_.stores().mainFavourites));
-    app_.stores().demoRecents = std::exchange(app_.stores().recents, std::move(app_.stores().mainRecents));
-    app_.stores().demoActive = false;
-    ++app_.stores().dataSetSwitches;
-    const std::string path = app_.stores().demoDb ? app_.stores().demoDb->path() : app_.environment().demoDatabasePath;
-    if (app_.stores().demoDb) {
-        app_.stores().demoDb->close();
+    ports_.stores.demoFavourites = std::exchange(ports_.stores.favourites, std::move(ports_.stores.mainFavourites));
+    ports_.stores.demoRecents = std::exchange(ports_.stores.recents, std::move(ports_.stores.mainRecents));
+    ports_.stores.demoActive = false;
+    ++ports_.stores.dataSetSwitches;
+    const std::string path = ports_.stores.demoDb ? ports_.stores.demoDb->path() : ports_.environment.demoDatabasePath;
+    if (ports_.stores.demoDb) {
+        ports_.stores.demoDb->close();
     }
     std::error_code ignored;
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
@@ -182,13 +184,13 @@ bool AppDemoControl::useMainData() {
 }
 
 void AppDemoControl::markInStore(int country) {
-    const std::filesystem::path marker = std::filesystem::path(app_.environment().dataFolder) / kInStoreMarker;
+    const std::filesystem::path marker = std::filesystem::path(ports_.environment.dataFolder) / kInStoreMarker;
     std::error_code error;
     if (std::filesystem::exists(marker, error)) {
         return;
     }
     int64_t now = 0;
-    if (app_.stores().db() == nullptr || DatabaseClock(*app_.stores().db()).nowSeconds(now) == 0) {
+    if (ports_.stores.db() == nullptr || DatabaseClock(*ports_.stores.db()).nowSeconds(now) == 0) {
         now = 0;
     }
     if (std::FILE* file = std::fopen(marker.c_str(), "w"); file != nullptr) {

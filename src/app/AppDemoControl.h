@@ -9,7 +9,27 @@
 
 namespace korvel {
 
-class Application;
+class AppEnvironment;
+class AppGps;
+struct BootServices;
+struct MapsWing;
+struct NavigationWing;
+struct ScreensWing;
+struct StoresWing;
+
+// The demo player and the route it waits for, the data sets it switches
+// (with the store creators that make the demo's), the current country's
+// map, the screens it closes, the demo database's path and the GPS it
+// stops while it plays.
+struct DemoControlPorts {
+    NavigationWing& navigation;
+    StoresWing& stores;
+    const MapsWing& maps;
+    const ScreensWing& screens;
+    const AppEnvironment& environment;
+    AppGps& gps;
+    const BootServices& services;
+};
 
 class AppDemoControl {
 public:
@@ -22,7 +42,7 @@ public:
     static constexpr uint32_t kDemoInStore = 0x10;
     static constexpr int kInStoreMode = 1;
 
-    explicit AppDemoControl(Application& app) : app_(app) {}
+    explicit AppDemoControl(const DemoControlPorts& ports) : ports_(ports) {}
 
     // Plays the demo script `file` of the data folder, or with none the
     // demo of the current country's map (mode 1: the in-store
@@ -53,7 +73,7 @@ public:
 private:
     void markInStore(int country);
 
-    Application& app_;
+    DemoControlPorts ports_;
     uint32_t flags_ = 0;
 };
 

@@ -2,7 +2,11 @@
 // and the commands of a macro.
 #include "app/AppDemoControl.h"
 #include "app/AppEventHandler.h"
-#include "app/Application.h"
+#include "app/AppPlatform.h"
+#include "app/AppUiThread.h"
+#include "app/AppWings.h"
+#include "app/BootServices.h"
+#include "core/config/AppEnvironment.h"
 #include "core/events/DemoCommand.h"
 #include "navigation/gpslog/DemoPlayer.h"
 #include "screens/map/MapDialog.h"
@@ -32,36 +36,36 @@ int32_t wholeOf(float value) {
 }  // namespace
 
 void AppEventHandler::onReplayKey(const ReplayKeyRecord& record) {
-    if (app_.dialogStack() == nullptr) {
+    if (ports_.screens.dialogStack.get() == nullptr) {
         return;
     }
     if (record.type == kKeyPress) {
-        app_.dialogStack()->onKeyDown(record.keyCode, false, record.value);
+        ports_.screens.dialogStack.get()->onKeyDown(record.keyCode, false, record.value);
     } else if (record.type == kKeyRelease) {
-        app_.dialogStack()->onKeyUp(record.keyCode, false, record.value);
+        ports_.screens.dialogStack.get()->onKeyUp(record.keyCode, false, record.value);
     }
 }
 
 void AppEventHandler::onReplayPointer(const ReplayPointerRecord& record) {
-    if (app_.dialogStack() == nullptr) {
+    if (ports_.screens.dialogStack.get() == nullptr) {
         return;
     }
     const UIPoint point{record.x, record.y};
     if (record.type == kPointerPress) {
-        app_.dialogStack()->onPointerDown(point, false);
+        ports_.screens.dialogStack.get()->onPointerDown(point, false);
     } else if (record.type == kPointerRelease) {
-        app_.dialogStack()->onPointerRelease(point, false);
+        ports_.screens.dialogStack.get()->onPointerRelease(point, false);
     } else if (record.type == kPointerMove) {
-        app_.dialogStack()->onPointerMove(point, false);
+        ports_.screens.dialogStack.get()->onPointerMove(point, false);
     }
 }
 
 void AppEventHandler::runDemoCommand(const DemoCommandRecord& command) {
-    auto* map = dynamic_cast<MapDialog*>(app_.screens().mapScreen);
-    DialogStack* stack = app_.dialogStack();
+    auto* map = dynamic_cast<MapDialog*>(ports_.screens.mapScreen);
+    DialogStack* stack = ports_.screens.dialogStack.get();
     // Only a running demonstration moves the map; closing the top dialog
     // is allowed always.
-    if (map == nullptr || stack == nullptr || (!app_.demoControl().running() && command.type != kDemoCloseTopDialog)) {
+    if (map == nullptr || stack == nullptr || (!ports_.demoControl.running() && command.type != kDemoCloseTopDialog)) {
         return;
     }
     MapPane& pane = map->pane();
@@ -90,11 +94,11 @@ void AppEventHandler::runDemoCommand(const DemoCommandRecord& command) {
         }
         case kDemoShowMessage:
             // The pen waits until the macro closes its message again.
-            app_.stackHost().setPenInputHold(true);
+            ports_.stackHost.setPenInputHold(true);
             stack->show(new MessagePane(*stack, static_cast<int>(command.first)));
             break;
         case kDemoCloseTopDialog:
-            if (stack->top() != nullptr && stack->top() != app_.screens().mapScreen) {
+            if (stack->top() != nullptr && stack->top() != ports_.screens.mapScreen) {
                 stack->close(stack->top(), false);
             }
             break;

@@ -1,5 +1,10 @@
 // The central handler of application events on the user-interface thread.
 #include "app/AppEventHandler.h"
+#include "app/AppPlatform.h"
+#include "app/AppUiThread.h"
+#include "app/AppWings.h"
+#include "app/BootServices.h"
+#include "core/config/AppEnvironment.h"
 
 #include "app/AppDemo.h"
 #include "app/AppDialogQueue.h"
@@ -11,7 +16,6 @@
 #include "app/AppScreensaver.h"
 #include "app/AppStartUp.h"
 #include "app/AppStorageCard.h"
-#include "app/Application.h"
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
 #include "screens/start/SplashDialog.h"
@@ -34,7 +38,7 @@ bool isStartEvent(int code) {
 
 }  // namespace
 
-AppEventHandler::AppEventHandler(Application& app) : app_(app) {
+AppEventHandler::AppEventHandler(EventHandlerPorts ports) : ports_(std::move(ports)) {
     registerReceivers();
 }
 
@@ -51,9 +55,9 @@ void AppEventHandler::waitForProgressTaken() {
 
 bool AppEventHandler::acceptsMessage(uint32_t message, int code) const {
     if (message == platform::kTimerTickMessage) {
-        return app_.running || app_.startUp().bootFailed;
+        return ports_.running || ports_.bootFailed;
     }
-    return app_.running || isStartEvent(code);
+    return ports_.running || isStartEvent(code);
 }
 
 void AppEventHandler::discardMessage(uint32_t message, int code, intptr_t param) const {
@@ -64,27 +68,27 @@ void AppEventHandler::discardMessage(uint32_t message, int code, intptr_t param)
 
 void AppEventHandler::showBootError(const std::string& text, bool flag) {
     bootErrorFlag = flag;
-    app_.startUp().bootFailed = true;
+    ports_.bootFailed = true;
     bootErrorText = text;
     std::fprintf(stderr, "boot: %s\n", text.c_str());
-    app_.postAppEventText(kEventBootFailed, text);
+    ports_.ui.postAppEventText(kEventBootFailed, text);
 }
 
 void AppEventHandler::onAppEvent(int code, intptr_t param) {
     handleAppEvent(code, param);
     // A playing demo reads the screen only once its own events were handled.
-    if (app_.navigation().demo) {
-        app_.navigation().demo->noteTaken(code);
+    if (ports_.navigation.demo) {
+        ports_.navigation.demo->noteTaken(code);
     }
 }
 
 void AppEventHandler::handleAppEvent(int code, intptr_t param) {
     const bool cardEvent = code >= 22 && code <= 27;
-    if (!app_.card().present && !cardEvent) {
+    if (!ports_.card.present && !cardEvent) {
         events_.discard(code, param);
         return;
     }
-    if (!app_.running && (code < kEventRestart || code > 19)) {
+    if (!ports_.running && (code < kEventRestart || code > 19)) {
         events_.discard(code, param);
         return;
     }
@@ -94,82 +98,82 @@ void AppEventHandler::handleAppEvent(int code, intptr_t param) {
     }
     refreshScreen();
     // The demo player reads what the screen shows from its own thread.
-    if (app_.navigation().demo) {
-        app_.navigation().demo->noteScreen();
+    if (ports_.navigation.demo) {
+        ports_.navigation.demo->noteScreen();
     }
 }
 
 void AppEventHandler::onPoiVisibilityChanged(bool groups) {
-    if (!app_.stores().poiVisibility) {
+    if (!ports_.stores.poiVisibility) {
         return;
     }
     if (groups) {
-        app_.stores().poiVisibility->setGroupsVisible();
+        ports_.stores.poiVisibility->setGroupsVisible();
     } else {
-        app_.stores().poiVisibility->setCategoriesVisible();
+        ports_.stores.poiVisibility->setCategoriesVisible();
     }
 }
 
 void AppEventHandler::onRestart() {
-    app_.running = false;
-    app_.startUp().bootFailed = false;
-    app_.restartProgram();
+    ports_.running = false;
+    ports_.bootFailed = false;
+    ports_.program.restartProgram();
 }
 
 void AppEventHandler::onResize(intptr_t size) {
-    if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
-        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+    if (DialogStack* stack = ports_.screens.dialogStack.get(); stack != nullptr) {
+        std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
         stack->onScreenResized(int(size & 0xFFFF), int((size >> 16) & 0xFFFF));
     }
 }
 
 void AppEventHandler::onTimerTick() {
-    if (app_.platform().timer) {
-        if (app_.running) {
-            app_.platform().timer->tick();
+    if (ports_.platform.timer) {
+        if (ports_.running) {
+            ports_.platform.timer->tick();
         } else {
-            std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-            app_.platform().timer->tick();
+            std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
+            ports_.platform.timer->tick();
         }
     }
-    app_.powerEvents().holdAwakeWhileGuiding();
+    ports_.powerEvents.holdAwakeWhileGuiding();
 }
 
 void AppEventHandler::onAbortConnection() {
-    if (app_.platform().connection) {
+    if (ports_.platform.connection) {
         std::printf("Aborting connection manager!\n");
-        app_.platform().connection->abort();
+        ports_.platform.connection->abort();
     }
-    if (app_.stores().favourites) {
-        app_.stores().favourites->onTransferAborted();
+    if (ports_.stores.favourites) {
+        ports_.stores.favourites->onTransferAborted();
     }
     // The screen that waited for the connection hears that it ended.
     if (UIDialog* top = topDialog(); top != nullptr) {
-        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+        std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
         top->onConnectionEvent(kEventAbortConnection);
         top->onTransferCancelled(0);
     }
 }
 
 void AppEventHandler::showMessage(int textNumber) {
-    if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
+    if (DialogStack* stack = ports_.screens.dialogStack.get(); stack != nullptr) {
         stack->show(new OptionPane(*stack, 1, textNumber, nullptr));
     }
 }
 
 UIDialog* AppEventHandler::topDialog() const {
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     return stack != nullptr ? stack->top() : nullptr;
 }
 
 void AppEventHandler::onInput(int code, intptr_t param) {
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (stack == nullptr) {
         refreshScreen();
         return;
     }
     const UIPoint point{platform::unpackX(param), platform::unpackY(param)};
-    if (app_.events().penInputHeld && code != kEventKeyDown && code != kEventKeyUp) {
+    if (penInputHeld && code != kEventKeyDown && code != kEventKeyUp) {
         refreshScreen();
         return;
     }
@@ -193,26 +197,26 @@ void AppEventHandler::onInput(int code, intptr_t param) {
 }
 
 void AppEventHandler::refreshScreen() {
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (stack == nullptr) {
         return;
     }
-    if (app_.running) {
+    if (ports_.running) {
         stack->flush();
         return;
     }
-    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+    std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
     stack->flush();
-    if (!app_.startUp().screenEnabled) {
+    if (!ports_.screenEnabled) {
         stack->copyToScreen(nullptr, true);
     }
 }
 
 void AppEventHandler::onBootProgress(std::unique_ptr<std::string> text) {
     {
-        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-        if (text && app_.screens().splash != nullptr) {
-            static_cast<SplashDialog*>(app_.screens().splash)->setProgressText(*text);
+        std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
+        if (text && ports_.screens.splash != nullptr) {
+            static_cast<SplashDialog*>(ports_.screens.splash)->setProgressText(*text);
         }
     }
     std::lock_guard<std::mutex> guard(progressMutex_);
@@ -221,42 +225,43 @@ void AppEventHandler::onBootProgress(std::unique_ptr<std::string> text) {
 }
 
 void AppEventHandler::onBootFailed(std::unique_ptr<std::string> text) {
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (text && stack != nullptr) {
-        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+        std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
         // The text is shown as it stands, never used as a format.
-        stack->show(new OptionPane(*stack, 1, "%s", [this](UIDialog*, int) { app_.destroyMainWindow(); }, {*text}));
+        stack->show(
+            new OptionPane(*stack, 1, "%s", [this](UIDialog*, int) { ports_.program.destroyMainWindow(); }, {*text}));
     }
-    app_.running = true;
+    ports_.running = true;
 }
 
 void AppEventHandler::onAskDeleteDatabase(std::unique_ptr<std::string> text) {
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (text && stack != nullptr) {
-        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+        std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
         stack->show(new OptionPane(*stack, 2, "<font color=\"FF8040\"><b>%s<br><br>Delete database ?</font>",
                                    [this, reason = *text](UIDialog*, int answer) {
                                        if (answer == 17) {
-                                           app_.postAppEvent(kEventResetAllData, 0);
+                                           ports_.ui.postAppEvent(kEventResetAllData, 0);
                                        } else {
                                            // The damaged database is kept: the start has failed.
-                                           app_.startUp().bootFailed = true;
+                                           ports_.bootFailed = true;
                                            bootErrorText = reason;
-                                           app_.destroyMainWindow();
+                                           ports_.program.destroyMainWindow();
                                        }
                                    },
                                    {*text}));
     }
-    app_.running = true;
+    ports_.running = true;
 }
 
 void AppEventHandler::onShowDialog(std::unique_ptr<ShowDialogRecord> record) {
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (!record || stack == nullptr) {
         return;
     }
-    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-    UIDialog* splash = app_.screens().splash;
+    std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
+    UIDialog* splash = ports_.screens.splash;
     const bool splashOnTop = splash != nullptr && stack->root() != splash && stack->isOnStack(splash);
     if (splashOnTop) {
         stack->close(splash, true);
@@ -275,14 +280,14 @@ void AppEventHandler::onShowDialog(std::unique_ptr<ShowDialogRecord> record) {
 // without a shell, and its other files opened as documents by the desktop;
 // a parameter of 0 says the program ended.
 void AppEventHandler::onLaunchApplication(std::unique_ptr<std::string> path) {
-    app_.events().penInputHeld = false;
+    penInputHeld = false;
     if (!path) {
-        app_.screensaver().externalProgramRunning = false;
+        ports_.screensaver.externalProgramRunning = false;
         return;
     }
     const std::filesystem::path program(*path);
-    const ExternalLauncher launcher(app_.environment().applicationsFolder, app_.stackHost().externalPrograms());
-    const bool inFolder = program.parent_path() == std::filesystem::path(app_.environment().applicationsFolder);
+    const ExternalLauncher launcher(ports_.environment.applicationsFolder, ports_.stackHost.externalPrograms());
+    const bool inFolder = program.parent_path() == std::filesystem::path(ports_.environment.applicationsFolder);
     const std::string name = program.filename().string();
     // A document opens in the desktop's viewer, which leaves the GPS alone.
     if (inFolder && launcher.classify(name) == ExternalLauncher::Kind::Document) {
@@ -290,44 +295,44 @@ void AppEventHandler::onLaunchApplication(std::unique_ptr<std::string> path) {
         return;
     }
     // Another program may need the GPS port; the screensaver does not.
-    if (!app_.screensaver().isOwnProgram(*path)) {
-        app_.gps().setEnabled(false);
+    if (!ports_.screensaver.isOwnProgram(*path)) {
+        ports_.gps.setEnabled(false);
     }
     const std::string checked = inFolder ? launcher.programPath(name) : std::string();
-    if (checked.empty() || app_.launchExternalApp(checked) == 0) {
+    if (checked.empty() || ports_.program.launchExternalApp(checked) == 0) {
         std::fprintf(stderr, "launch: \"%s\" is not an allowed program\n", path->c_str());
-        app_.screensaver().externalProgramRunning = false;
+        ports_.screensaver.externalProgramRunning = false;
     }
 }
 
 void AppEventHandler::onBootCompleted() {
-    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-    DialogStack* stack = app_.dialogStack();
-    if (stack != nullptr && app_.screens().splash != nullptr && app_.screens().mapScreen != nullptr &&
-        stack->isOnStack(app_.screens().splash) && stack->root() != app_.screens().splash) {
-        stack->close(app_.screens().splash, false);
-        app_.screens().splash = nullptr;
-    } else if (app_.screens().splash != nullptr) {
+    std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
+    DialogStack* stack = ports_.screens.dialogStack.get();
+    if (stack != nullptr && ports_.screens.splash != nullptr && ports_.screens.mapScreen != nullptr &&
+        stack->isOnStack(ports_.screens.splash) && stack->root() != ports_.screens.splash) {
+        stack->close(ports_.screens.splash, false);
+        ports_.screens.splash = nullptr;
+    } else if (ports_.screens.splash != nullptr) {
         // Until the map screen exists the splash stays the root, without a step text.
-        static_cast<SplashDialog*>(app_.screens().splash)->setProgressText("");
-        app_.screens().splash->invalidate();
+        static_cast<SplashDialog*>(ports_.screens.splash)->setProgressText("");
+        ports_.screens.splash->invalidate();
     }
-    app_.dialogQueue().showQueued();
-    app_.running = true;
-    app_.screensaver().arm();
+    ports_.dialogQueue.showQueued();
+    ports_.running = true;
+    ports_.screensaver.arm();
     // The ticks posted during the boot were not taken, which left the timer
     // thread waiting for one: this tick runs what fell due and restarts it.
-    if (app_.platform().timer) {
-        app_.platform().timer->tick();
+    if (ports_.platform.timer) {
+        ports_.platform.timer->tick();
     }
-    if (app_.screens().mapScreen != nullptr) {
-        app_.onMapScreenReady();
+    if (ports_.screens.mapScreen != nullptr) {
+        ports_.program.onMapScreenReady();
         // A launch request that came during the boot runs now the map shows.
-        app_.launchRequests().runPending();
-        app_.locationMessages().readStored(false);
+        ports_.launchRequests.runPending();
+        ports_.locationMessages.readStored(false);
         // The itinerary or the route the program ended in, offered again.
-        if (app_.navigation().itinerary) {
-            app_.navigation().itinerary->askResume();
+        if (ports_.navigation.itinerary) {
+            ports_.navigation.itinerary->askResume();
         }
     }
 }

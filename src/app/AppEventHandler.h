@@ -6,17 +6,40 @@
 #pragma once
 
 #include "app/AppEventRouter.h"
+#include "app/BootErrors.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace korvel {
 
-class Application;
+class AppCountryChange;
+class AppDataReset;
+class AppDemoControl;
+class AppDialogQueue;
+class AppEnvironment;
+class AppGps;
+class AppLaunchRequests;
+class AppLocationMessages;
+class AppPlatform;
+class AppPowerEvents;
+class AppScreensaver;
+class AppStorageCard;
+class AppStoreOffer;
+class AppUiThread;
+class StackHost;
 class UIDialog;
+struct BootServices;
+struct NavigationWing;
+struct PlatformWing;
+struct ScreensWing;
+struct StoresWing;
 struct DemoCommandRecord;
 struct ReplayKeyRecord;
 struct ReplayPointerRecord;
@@ -28,13 +51,47 @@ struct ShowDialogRecord {
     UIDialog* anchor = nullptr;
 };
 
-class AppEventHandler {
+// What the events reach: the wings they change, the queue and its lock, the
+// platform's operations, the owners that receive them, the toolkit's answers
+// (external programs, the pen's hold), the map screen's answers to a redraw
+// and to the battery's level, and the start's flags.
+struct EventHandlerPorts {
+    ScreensWing& screens;
+    NavigationWing& navigation;
+    StoresWing& stores;
+    PlatformWing& platform;
+    const AppEnvironment& environment;
+    const BootServices& services;
+    AppUiThread& ui;
+    AppPlatform& program;
+    StackHost& stackHost;
+    AppScreensaver& screensaver;
+    AppDemoControl& demoControl;
+    AppDataReset& dataReset;
+    AppStoreOffer& storeOffer;
+    AppCountryChange& countryChange;
+    AppStorageCard& card;
+    AppLocationMessages& locationMessages;
+    AppLaunchRequests& launchRequests;
+    AppDialogQueue& dialogQueue;
+    AppPowerEvents& powerEvents;
+    AppGps& gps;
+    std::function<void()> showNewMapFrame;
+    std::function<void(int level)> showBatteryLevel;
+    // The start-up's flags: the start failed, the dialog stack may draw.
+    std::atomic<bool>& bootFailed;
+    const std::atomic<bool>& screenEnabled;
+    // The start has completed (or ended in a notice); a restart clears it.
+    std::atomic<bool>& running;
+};
+
+class AppEventHandler : public BootErrors {
 public:
     // The longest wait of the boot thread for the user-interface thread to
     // take a progress text.
     static constexpr int kProgressPauseMs = 50;
 
-    explicit AppEventHandler(Application& app);
+    explicit AppEventHandler(EventHandlerPorts ports);
 
     // Runs on the user-interface thread for window messages 10817 and 10818:
     // the receiver of the code in the event table runs.
@@ -45,8 +102,7 @@ public:
     void discardMessage(uint32_t message, int code, intptr_t param) const;
     const AppEventRouter& router() const { return events_; }
     void onBootCompleted();
-    // Stores the flag, marks the boot failed and posts event 14 with the text.
-    void showBootError(const std::string& text, bool flag);
+    void showBootError(const std::string& text, bool flag) override;
     // A progress text was posted; the boot thread then waits until the
     // user-interface thread has taken it, at most kProgressPauseMs.
     void progressPosted();
@@ -86,7 +142,7 @@ private:
     void onReplayPointer(const ReplayPointerRecord& record);
     void refreshScreen();
 
-    Application& app_;
+    EventHandlerPorts ports_;
     AppEventRouter events_;
     std::mutex progressMutex_;
     std::condition_variable progressCondition_;

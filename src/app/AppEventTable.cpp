@@ -8,11 +8,14 @@
 #include "app/AppDemoControl.h"
 #include "app/AppEventHandler.h"
 #include "app/AppItinerary.h"
-#include "app/AppMapScreen.h"
+#include "app/AppPlatform.h"
 #include "app/AppScreensaver.h"
 #include "app/AppStorageCard.h"
 #include "app/AppStoreOffer.h"
-#include "app/Application.h"
+#include "app/AppUiThread.h"
+#include "app/AppWings.h"
+#include "app/BootServices.h"
+#include "core/config/AppEnvironment.h"
 #include "core/events/AppEvents.h"
 #include "navigation/gpslog/DemoPlayer.h"
 #include "navigation/gpslog/GpsLogRecorder.h"
@@ -48,13 +51,13 @@ void AppEventHandler::registerReceivers() {
         });
     r.route(kEventTimerTick, [this](intptr_t) { onTimerTick(); });
     static_assert(kEventBatteryLevel == platform::kBatteryLevelEvent);
-    r.route(kEventBatteryLevel, [this](intptr_t level) { app_.mapScreen().showBatteryLevel(int(level)); });
+    r.route(kEventBatteryLevel, [this](intptr_t level) { ports_.showBatteryLevel(int(level)); });
 
     // The storage card.
-    r.route(kEventCardRemoved, [this](intptr_t) { app_.card().onRemoved(); });
-    r.route(kEventCardInserted, [this](intptr_t) { app_.card().onInserted(); });
-    r.route(kEventCardWaitProgress, [this](intptr_t percent) { app_.card().onWaitProgress(int(percent)); });
-    r.route(kEventCardWaitTimeout, [this](intptr_t) { app_.card().onWaitTimeout(); });
+    r.route(kEventCardRemoved, [this](intptr_t) { ports_.card.onRemoved(); });
+    r.route(kEventCardInserted, [this](intptr_t) { ports_.card.onInserted(); });
+    r.route(kEventCardWaitProgress, [this](intptr_t percent) { ports_.card.onWaitProgress(int(percent)); });
+    r.route(kEventCardWaitTimeout, [this](intptr_t) { ports_.card.onWaitTimeout(); });
 
     // The data connection and the web transfers.
     for (int code : {kEventConnectionStarting, kEventConnectionResult, kEventConnectionError}) {
@@ -65,34 +68,34 @@ void AppEventHandler::registerReceivers() {
     registerTransferReceivers();
     r.route(kEventStoreAnswerIncomplete, [this](intptr_t param) {
         if (UIDialog* top = topDialog(); top != nullptr) {
-            std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+            std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
             top->onStoreEvent(param);
         }
     });
-    r.route(kEventStoreStatus, [this](intptr_t status) { app_.storeOffer().onStoreStatus(status); });
+    r.route(kEventStoreStatus, [this](intptr_t status) { ports_.storeOffer.onStoreStatus(status); });
 
     // Screens and messages.
-    r.route(kEventMapRedraw, [this](intptr_t) { app_.mapScreen().showNewMapFrame(); });
+    r.route(kEventMapRedraw, [this](intptr_t) { ports_.showNewMapFrame(); });
     r.route(kEventRefreshDisplay, [this](intptr_t) {
-        if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
+        if (DialogStack* stack = ports_.screens.dialogStack.get(); stack != nullptr) {
             stack->copyToScreen(nullptr, true);
         }
     });
     r.route(kEventShowMessage, [this](intptr_t textNumber) { showMessage(int(textNumber)); });
     r.routeOwned<std::string>(kEventLaunchApplication, [this](auto path) { onLaunchApplication(std::move(path)); });
-    r.route(kEventResetAllData, [this](intptr_t) { app_.dataReset().onResetAllData(); });
+    r.route(kEventResetAllData, [this](intptr_t) { ports_.dataReset.onResetAllData(); });
     r.routeOwned<SearchResultItem>(kEventAddRecent, [this](auto item) {
-        if (item && app_.stores().recents) {
-            app_.stores().recents->add(item->destination);
+        if (item && ports_.stores.recents) {
+            ports_.stores.recents->add(item->destination);
         }
     });
 
     // Navigation.
-    r.route(kEventCountryChanged, [this](intptr_t country) { app_.countryChange().onCountryChanged(country); });
+    r.route(kEventCountryChanged, [this](intptr_t country) { ports_.countryChange.onCountryChanged(country); });
     r.route(kEventGpsLogUploaded, [this](intptr_t taken) {
         // The upload stopped the recorder; a taken upload moves the time
         // from which the next one sends.
-        if (GpsLogRecorder* recorder = app_.navigation().gpsLog.get(); recorder != nullptr) {
+        if (GpsLogRecorder* recorder = ports_.navigation.gpsLog.get(); recorder != nullptr) {
             if (taken == 1) {
                 setSettingInt("GpsLogLastTimestamp", recorder->uploadChunks().newestUploadedTime());
             }
@@ -104,33 +107,33 @@ void AppEventHandler::registerReceivers() {
     // The itinerary: the next leg of its preview to route, and the preview
     // done (or the itinerary changed) for the list that waits for it.
     r.route(kEventItineraryRouteUpdate, [this](intptr_t) {
-        if (app_.navigation().itinerary) {
-            app_.navigation().itinerary->onRouteUpdate();
+        if (ports_.navigation.itinerary) {
+            ports_.navigation.itinerary->onRouteUpdate();
         }
     });
     r.route(kEventItineraryChanged, [this](intptr_t) {
-        if (app_.navigation().itinerary) {
-            app_.navigation().itinerary->onItineraryChanged();
+        if (ports_.navigation.itinerary) {
+            ports_.navigation.itinerary->onItineraryChanged();
         }
     });
     // The user is guided again: the map comes back.
-    r.route(kEventFirstGpsFix, [this](intptr_t) { app_.screensaver().stop(); });
+    r.route(kEventFirstGpsFix, [this](intptr_t) { ports_.screensaver.stop(); });
 
     // The demonstration and the recorded macros it plays.
-    r.route(kEventStartDemo, [this](intptr_t) { app_.demoControl().startInStore(); });
+    r.route(kEventStartDemo, [this](intptr_t) { ports_.demoControl.startInStore(); });
     r.ignore(kEventPlayDemo,
              "no screen offers a demo file to play: the idle demonstration is event 20, and a "
              "script's demo command starts its file through the demo control itself");
-    r.route(kEventDemoStop, [this](intptr_t) { app_.demoControl().stop(); });
+    r.route(kEventDemoStop, [this](intptr_t) { ports_.demoControl.stop(); });
     // Recording a macro of the user's taps and keys.
     r.route(kEventMacroRecordStart, [this](intptr_t) {
-        if (app_.navigation().demo) {
-            app_.navigation().demo->startRecording();
+        if (ports_.navigation.demo) {
+            ports_.navigation.demo->startRecording();
         }
     });
     r.route(kEventMacroRecordEnd, [this](intptr_t) {
-        if (app_.navigation().demo) {
-            app_.navigation().demo->stopRecording();
+        if (ports_.navigation.demo) {
+            ports_.navigation.demo->stopRecording();
         }
     });
     r.routeOwned<DemoCommandRecord>(kEventDemoCommand, [this](auto record) {
@@ -158,50 +161,50 @@ void AppEventHandler::registerTransferReceivers() {
     r.ignore(kEventFirstData, "no screen follows the first data of a transfer: its progress and end arrive apart");
     r.ignore(kEventFirstDataBegin, "no screen follows the first data of a transfer: its progress and end arrive apart");
     r.route(kEventFileProgress, [this](intptr_t percent) {
-        if (app_.screens().downloadListener != nullptr) {
-            app_.screens().downloadListener->onDownloadProgress(int(percent));
+        if (ports_.screens.downloadListener != nullptr) {
+            ports_.screens.downloadListener->onDownloadProgress(int(percent));
         }
     });
     r.route(kEventFileDone, [this](intptr_t param) {
-        if (UIDialog* listener = std::exchange(app_.screens().downloadListener, nullptr); listener != nullptr) {
+        if (UIDialog* listener = std::exchange(ports_.screens.downloadListener, nullptr); listener != nullptr) {
             listener->onDownloadFinished(param);
         }
-        if (app_.stores().favourites) {
-            app_.stores().favourites->onFileDownloaded();
+        if (ports_.stores.favourites) {
+            ports_.stores.favourites->onFileDownloaded();
         }
         if (UIDialog* top = topDialog(); top != nullptr) {
             top->onDownloadFinished(param);
         }
     });
     r.route(kEventFileFailed, [this](intptr_t code) {
-        if (app_.stores().favourites) {
-            app_.stores().favourites->onDownloadFailed();
+        if (ports_.stores.favourites) {
+            ports_.stores.favourites->onDownloadFailed();
         }
-        if (app_.screens().downloadListener != nullptr) {
-            app_.screens().downloadListener->onDownloadFailed(int(code));
+        if (ports_.screens.downloadListener != nullptr) {
+            ports_.screens.downloadListener->onDownloadFailed(int(code));
         }
     });
     r.route(kEventMemoryProgress, [this](intptr_t percent) {
-        if (app_.screens().downloadListener != nullptr) {
-            app_.screens().downloadListener->onDownloadProgress(int(percent));
+        if (ports_.screens.downloadListener != nullptr) {
+            ports_.screens.downloadListener->onDownloadProgress(int(percent));
         }
     });
     r.route(kEventMemoryDone, [this](intptr_t param) {
-        if (app_.screens().downloadListener != nullptr) {
-            app_.screens().downloadListener->onMemoryDownloadFinished(param);
+        if (ports_.screens.downloadListener != nullptr) {
+            ports_.screens.downloadListener->onMemoryDownloadFinished(param);
         }
     });
     r.route(kEventMemoryFailed, [this](intptr_t code) {
-        if (app_.screens().downloadListener != nullptr) {
-            app_.screens().downloadListener->onMemoryDownloadFailed(int(code));
+        if (ports_.screens.downloadListener != nullptr) {
+            ports_.screens.downloadListener->onMemoryDownloadFailed(int(code));
         }
     });
     r.route(kEventCancelled, [this](intptr_t param) {
-        if (app_.stores().favourites) {
-            app_.stores().favourites->onTransferAborted();
+        if (ports_.stores.favourites) {
+            ports_.stores.favourites->onTransferAborted();
         }
-        if (app_.screens().downloadListener != nullptr) {
-            app_.screens().downloadListener->onTransferCancelled(param);
+        if (ports_.screens.downloadListener != nullptr) {
+            ports_.screens.downloadListener->onTransferCancelled(param);
         }
     });
 }

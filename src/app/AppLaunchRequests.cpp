@@ -1,6 +1,7 @@
 #include "app/AppLaunchRequests.h"
 
-#include "app/Application.h"
+#include "app/AppWings.h"
+#include "app/BootServices.h"
 #include "screens/map/GpsViewDialog.h"
 #include "storage/SettingsStore.h"
 #include "ui/panes/OptionPane.h"
@@ -35,36 +36,36 @@ void AppLaunchRequests::onRequest(uint32_t request) {
 }
 
 void AppLaunchRequests::runPending() {
-    DialogStack* stack = app_.dialogStack();
-    if (pending_ == 0 || !app_.running || stack == nullptr) {
+    DialogStack* stack = ports_.screens.dialogStack.get();
+    if (pending_ == 0 || !ports_.running || stack == nullptr) {
         return;
     }
     const int32_t action = pending_;
     pending_ = 0;
     switch (action) {
         case kLaunchGpsView:
-            if (app_.navigation().gpsFix) {
-                stack->show(showGpsViewDialog(*app_.navigation().gpsFix));
+            if (ports_.navigation.gpsFix) {
+                stack->show(showGpsViewDialog(*ports_.navigation.gpsFix));
             }
             break;
         case kLaunchHome:
             // Home counts as set only when both coordinates are.
-            if (getSettingInt("HomeX") == 0 || getSettingInt("HomeY") == 0 || !app_.bootServices().routeTo) {
+            if (getSettingInt("HomeX") == 0 || getSettingInt("HomeY") == 0 || !ports_.services.routeTo) {
                 stack->show(new OptionPane(*stack, 1, kNoHomeText, nullptr));
             } else {
-                app_.bootServices().routeTo(app_, getSettingInt("HomeX"), getSettingInt("HomeY"));
+                ports_.services.routeTo(getSettingInt("HomeX"), getSettingInt("HomeY"));
             }
             break;
         case kLaunchFavourites:
-            if (!app_.bootServices().favouritesList || !app_.bootServices().favouritesList(app_)) {
+            if (!ports_.services.favouritesList || !ports_.services.favouritesList()) {
                 stack->show(new OptionPane(*stack, 1, kNoFavouritesText, nullptr));
             }
             break;
         case kLaunchRecent: {
             int32_t x = 0;
             int32_t y = 0;
-            if (app_.stores().recents && app_.stores().recents->lastPosition(x, y) && app_.bootServices().routeTo) {
-                app_.bootServices().routeTo(app_, x, y);
+            if (ports_.stores.recents && ports_.stores.recents->lastPosition(x, y) && ports_.services.routeTo) {
+                ports_.services.routeTo(x, y);
             } else {
                 stack->show(new OptionPane(*stack, 1, kNoRecentText, nullptr));
             }

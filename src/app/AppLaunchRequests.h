@@ -3,11 +3,26 @@
 // the favourites, the route home or to the last destination).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace korvel {
 
-class Application;
+struct BootServices;
+struct NavigationWing;
+struct ScreensWing;
+struct StoresWing;
+
+// The stack the actions show on, the fix of the GPS view, the last
+// destination, the route and favourites services, and whether the start
+// has completed.
+struct LaunchRequestsPorts {
+    const ScreensWing& screens;
+    const NavigationWing& navigation;
+    const StoresWing& stores;
+    const BootServices& services;
+    const std::atomic<bool>& running;
+};
 
 class AppLaunchRequests {
 public:
@@ -20,7 +35,7 @@ public:
     static constexpr int32_t kLaunchHome = 3;
     static constexpr int32_t kLaunchRecent = 4;
 
-    explicit AppLaunchRequests(Application& app) : app_(app) {}
+    explicit AppLaunchRequests(const LaunchRequestsPorts& ports) : ports_(ports) {}
 
     // Stores the launch action of a request; unknown requests leave the
     // pending one.
@@ -32,7 +47,7 @@ public:
     int32_t pending() const { return pending_; }
 
 private:
-    Application& app_;
+    LaunchRequestsPorts ports_;
     int32_t pending_ = 0;
 };
 

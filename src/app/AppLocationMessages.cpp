@@ -1,5 +1,8 @@
 #include "app/AppLocationMessages.h"
-#include "app/Application.h"
+
+#include "app/AppUiThread.h"
+#include "app/AppWings.h"
+#include "app/BootServices.h"
 
 #include <mutex>
 
@@ -13,20 +16,19 @@ constexpr char kCategoryMark[] = "<kv><category";
 }  // namespace
 
 bool AppLocationMessages::onMessage(const std::string& sender, const std::string& text, bool defer) {
-    if (defer || !app_.bootServices().receivedMessage) {
+    if (defer || !ports_.services.receivedMessage) {
         return false;
     }
     const bool location = text.find(kLocationMark) != std::string::npos;
     if (!location && text.find(kCategoryMark) == std::string::npos) {
         return false;
     }
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (stack == nullptr) {
         return false;
     }
-    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-    UIDialog* dialog =
-        app_.bootServices().receivedMessage(app_, location ? kReceivedLocation : kReceivedCategory, sender, text);
+    std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
+    UIDialog* dialog = ports_.services.receivedMessage(location ? kReceivedLocation : kReceivedCategory, sender, text);
     if (dialog == nullptr) {
         return false;
     }
@@ -35,7 +37,7 @@ bool AppLocationMessages::onMessage(const std::string& sender, const std::string
 }
 
 void AppLocationMessages::readStored(bool atStart) {
-    platform::MessagingService* messaging = app_.platform().messaging.get();
+    platform::MessagingService* messaging = ports_.platform.messaging.get();
     if (messaging == nullptr || storedRead_) {
         return;
     }
@@ -44,7 +46,7 @@ void AppLocationMessages::readStored(bool atStart) {
             [this](const std::string& sender, const std::string& text) { return onMessage(sender, text, true); });
         return;
     }
-    if (app_.running) {
+    if (ports_.running) {
         messaging->importReceivedMessages(
             [this](const std::string& sender, const std::string& text) { return onMessage(sender, text, false); });
         storedRead_ = true;

@@ -3,11 +3,25 @@
 // did not are handed over once the map screen is ready.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 namespace korvel {
 
-class Application;
+class AppUiThread;
+struct BootServices;
+struct PlatformWing;
+struct ScreensWing;
+
+// The dialog that shows a message and the stack it goes on (with its lock),
+// the messaging service's spool, and whether the start has completed.
+struct LocationMessagesPorts {
+    const BootServices& services;
+    const ScreensWing& screens;
+    AppUiThread& ui;
+    const PlatformWing& platform;
+    const std::atomic<bool>& running;
+};
 
 class AppLocationMessages {
 public:
@@ -15,7 +29,7 @@ public:
     static constexpr int kReceivedCategory = 0;
     static constexpr int kReceivedLocation = 1;
 
-    explicit AppLocationMessages(Application& app) : app_(app) {}
+    explicit AppLocationMessages(const LocationMessagesPorts& ports) : ports_(ports) {}
 
     // Shows a received location or category message (not when deferred);
     // true exactly when a dialog was shown, so that the sender keeps or
@@ -27,7 +41,7 @@ public:
     void readStored(bool atStart);
 
 private:
-    Application& app_;
+    LocationMessagesPorts ports_;
     bool storedRead_ = false;
 };
 

@@ -1,6 +1,8 @@
 #include "app/AppRestartMessage.h"
 
-#include "app/Application.h"
+#include "app/AppPlatform.h"
+#include "app/AppUiThread.h"
+#include "app/AppWings.h"
 #include "core/config/AppEnvironment.h"
 #include "core/text/Utf8Prefix.h"
 #include "datafile/CustomisationTable.h"
@@ -37,14 +39,6 @@ void showRestartMessage(const RestartMessagePorts& ports, const std::string& rea
         *stack, 1, "<b><font color=\"ff0000\">%s</font></b><br>Please restart %s<br>For assistance visit:<br>%s",
         [&program = ports.program](UIDialog*, int) { program.destroyMainWindow(); },
         {std::string(utf8Prefix(reason, kRestartReasonBytes)), name, support}));
-}
-
-RestartMessagePorts restartMessagePorts(Application& app) {
-    return {app.screens(), app.platform(), app, app};
-}
-
-void showRestartMessage(Application& app, const std::string& reason) {
-    showRestartMessage(restartMessagePorts(app), reason);
 }
 
 }  // namespace korvel

@@ -8,7 +8,6 @@ namespace korvel {
 
 class AppPlatform;
 class AppUiThread;
-class Application;
 struct PlatformWing;
 struct ScreensWing;
 
@@ -24,9 +23,5 @@ struct RestartMessagePorts {
 
 // Nothing is shown while there is no dialog stack.
 void showRestartMessage(const RestartMessagePorts& ports, const std::string& reason);
-// The application's ports, which it hands to the hosts that show the notice.
-RestartMessagePorts restartMessagePorts(Application& app);
-// The same over the whole application, for the owners that still hold it.
-void showRestartMessage(Application& app, const std::string& reason);
 
 }  // namespace korvel

@@ -1,11 +1,14 @@
 #include "app/AppStartUp.h"
 
 #include "app/AppDataConnection.h"
-#include "app/AppEventHandler.h"
+#include "app/AppPlatform.h"
 #include "app/AppStorageCard.h"
-#include "app/Application.h"
-#include "app/BootSequence.h"
+#include "app/AppUiThread.h"
+#include "app/AppWings.h"
+#include "app/BootErrors.h"
+#include "app/BootServices.h"
 #include "app/BootThread.h"
+#include "core/config/AppEnvironment.h"
 #include "core/events/AppEvents.h"
 #include "core/io/ErrorLog.h"
 #include "core/io/File.h"
@@ -16,6 +19,7 @@
 #include "screens/start/SplashDialog.h"
 #include "screens/store/NetVoiceListDialog.h"
 #include "screens/store/UpdateDialog.h"
+#include "ui/ToolkitEnvironment.h"
 #include "ui/theme/UIScheme.h"
 
 #include <cstdio>
@@ -87,9 +91,9 @@ int compareVersion(const std::string& text) {
 
 bool AppStartUp::setupPaths(const CustomisationTable* customisation, const std::string& registryDataPath,
                             const std::string& dataFolder) {
-    app_.platform().customisation = customisation;
+    ports_.platform.customisation = customisation;
     const std::string appName = customText(customisation, kCustomAppName);
-    AppEnvironment& env = app_.environment();
+    AppEnvironment& env = ports_.environment;
     env.registryDataPath = registryDataPath;
     env.startupDataFolder = dataFolder;
     std::string data = registryDataPath;
@@ -134,28 +138,28 @@ bool AppStartUp::setupPaths(const CustomisationTable* customisation, const std::
     env.secondCustomFolder = secondFolder.empty() ? data : secondFolder;
     env.configurationFile = joinPath(root, "oem.xml");
 
-    app_.maps().images = std::make_unique<ZbiArchive>();
-    app_.maps().imagesOpen = app_.maps().images->open(joinPath(root, kImagesFile));
-    app_.screens().imageCache.setImagesArchive(app_.maps().imagesOpen ? app_.maps().images.get() : nullptr);
+    ports_.maps.images = std::make_unique<ZbiArchive>();
+    ports_.maps.imagesOpen = ports_.maps.images->open(joinPath(root, kImagesFile));
+    ports_.screens.imageCache.setImagesArchive(ports_.maps.imagesOpen ? ports_.maps.images.get() : nullptr);
     return true;
 }
 
 void AppStartUp::writeOemMarker() {
-    if (app_.environment().programFolder.empty()) {
+    if (ports_.environment.programFolder.empty()) {
         return;
     }
     std::string marker;
     BufferedFile entry;
     uint32_t size = 0;
-    if (app_.maps().imagesOpen && app_.maps().images->openEntry("oem", entry, size)) {
+    if (ports_.maps.imagesOpen && ports_.maps.images->openEntry("oem", entry, size)) {
         marker.resize(std::min<size_t>(size, kMarkerLimit));
         const int64_t got = entry.read(marker.data(), marker.size());
         marker.resize(got > 0 ? size_t(got) : 0);
         marker = marker.c_str();
     } else {
-        marker = customText(app_.platform().customisation, kCustomAppName);
+        marker = customText(ports_.platform.customisation, kCustomAppName);
     }
-    const std::string path = joinPath(app_.environment().programFolder, kOemMarkerFile);
+    const std::string path = joinPath(ports_.environment.programFolder, kOemMarkerFile);
     bool opened = false;
     const std::string stored = readSmallFile(path, kMarkerLimit, opened);
     if (opened && !stored.empty() && std::strcmp(stored.c_str(), marker.c_str()) == 0) {
@@ -166,45 +170,45 @@ void AppStartUp::writeOemMarker() {
 }
 
 bool AppStartUp::initScreen(int width, int height) {
-    app_.screens().dialogStack = app_.createDialogStack(width, height);
-    if (!app_.screens().dialogStack) {
+    ports_.screens.dialogStack = ports_.program.createDialogStack(width, height);
+    if (!ports_.screens.dialogStack) {
         return false;
     }
     // The device profile's "DPI" replaces the screen density the window
     // was made with.
-    const platform::PlatformProfile* profile = app_.deviceProfile();
+    const platform::PlatformProfile* profile = ports_.program.deviceProfile();
     const std::string dpi = profile != nullptr ? profile->text("DPI") : std::string();
-    UIScheme::current().readDpi(&app_.screens().dialogStack->canvas(), dpi.empty() ? nullptr : dpi.c_str());
-    app_.screens().dialogStack->onScreenResized(width, height);
-    app_.card().reportScreenFont();
+    UIScheme::current().readDpi(&ports_.screens.dialogStack->canvas(), dpi.empty() ? nullptr : dpi.c_str());
+    ports_.screens.dialogStack->onScreenResized(width, height);
+    ports_.card.reportScreenFont();
     // A device with a phone keypad enters letters by multi-tap.
-    app_.screens().dialogStack->useKeypad(profile != nullptr && profile->text("SpecialKeypad") == "WinKeypad");
+    ports_.screens.dialogStack->useKeypad(profile != nullptr && profile->text("SpecialKeypad") == "WinKeypad");
     return true;
 }
 
 StartOutcome AppStartUp::startApplication(const CustomisationTable* customisation, int width, int height, int dpi,
                                           const std::string& registryDataPath, const std::string& dataFolder) {
     if (customisation != nullptr) {
-        app_.environment().takeCustomFolder(*customisation);
+        ports_.environment.takeCustomFolder(*customisation);
     }
     setupPaths(customisation, registryDataPath, dataFolder);
-    app_.installHosts();
-    setGlobalImageCache(&app_.screens().imageCache);
+    setToolkitEnvironment(&ports_.toolkit);
+    setGlobalImageCache(&ports_.screens.imageCache);
     if (!initScreen(width, height)) {
         return StartOutcome::ScreenFailed;
     }
-    DialogStack& stack = *app_.screens().dialogStack;
+    DialogStack& stack = *ports_.screens.dialogStack;
     {
-        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-        if (app_.screens().splash == nullptr) {
-            app_.screens().splash = new SplashDialog(app_.startScreens());
+        std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
+        if (ports_.screens.splash == nullptr) {
+            ports_.screens.splash = new SplashDialog(ports_.startScreens);
         }
         if (dpi != kDefaultDpi && dpi > 0 && dpi != stack.canvas().dpi) {
             stack.canvas().dpi = dpi;
             stack.canvas().computeIconSize();
         }
-        stack.makeRoot(app_.screens().splash, true);
-        app_.screens().splashOwnedByStack = true;
+        stack.makeRoot(ports_.screens.splash, true);
+        ports_.screens.splashOwnedByStack = true;
         screenEnabled = true;
         stack.flush();
     }
@@ -216,17 +220,17 @@ StartOutcome AppStartUp::startApplication(const CustomisationTable* customisatio
         // and store clients are made all the same (the services answer
         // without an id).
         const std::string appName = customText(customisation, kCustomAppName);
-        app_.environment().setIdentity(customText(customisation, kCustomModel), "", appName, appName, "");
+        ports_.environment.setIdentity(customText(customisation, kCustomModel), "", appName, appName, "");
     }
     // Made before the check: a card without data is set up through them.
-    if (app_.bootServices().onlineContent && !app_.online().content) {
-        app_.online().content = app_.bootServices().onlineContent(app_);
+    if (ports_.services.onlineContent && !ports_.online.content) {
+        ports_.online.content = ports_.services.onlineContent();
     }
     return checkInstalledData();
 }
 
 StartOutcome AppStartUp::checkInstalledData() {
-    const std::string& root = app_.environment().rootFolder;
+    const std::string& root = ports_.environment.rootFolder;
     const std::string images = joinPath(root, kImagesFile);
     const std::string voice = joinPath(root, kVoiceFile);
     const std::string setup = joinPath(root, kSetupFile);
@@ -235,7 +239,7 @@ StartOutcome AppStartUp::checkInstalledData() {
     const bool dataMissing = root.empty() || !pathExists(root) || (!pathExists(images) && !pathExists(voice));
     // An update list left in the engine's work folder is an update that did
     // not end (a cancelled program update leaves its "reinstall" mark there).
-    const UpdateManager* manager = app_.online().content ? app_.online().content->updateManager() : nullptr;
+    const UpdateManager* manager = ports_.online.content ? ports_.online.content->updateManager() : nullptr;
     const bool updateLeft = manager != nullptr && pathExists(manager->listFile());
     bool needsRepair = !dataMissing && (!voiceOpens || !imagesOpen || updateLeft);
     if (!dataMissing && !needsRepair) {
@@ -245,19 +249,17 @@ StartOutcome AppStartUp::checkInstalledData() {
         if (!opened || version.size() < 3 || order < 0) {
             needsRepair = true;
         } else if (order > 0) {
-            app_.events().showBootError(safeFormat("Please install %s's new version!<br>",
-                                                   {customText(app_.platform().customisation, kCustomAppName)}),
+            ports_.errors.showBootError(safeFormat("Please install %s's new version!<br>",
+                                                   {customText(ports_.platform.customisation, kCustomAppName)}),
                                         false);
             return StartOutcome::DataNewer;
         }
     }
     if (!dataMissing && !needsRepair) {
         // The device's language, for the boot's choice of a voice that speaks it.
-        app_.platform().osLanguage = app_.systemLocale();
-        Application& app = app_;
-        app_.platform().bootThread =
-            std::make_unique<BootThread>([&app](const std::atomic<bool>& stop) { BootSequence(app, stop).run(); });
-        app_.platform().bootThread->start();
+        ports_.platform.osLanguage = ports_.program.systemLocale();
+        ports_.platform.bootThread = std::make_unique<BootThread>(ports_.boot);
+        ports_.platform.bootThread->start();
         return StartOutcome::Booting;
     }
     startRepairPath(dataMissing);
@@ -270,41 +272,41 @@ StartOutcome AppStartUp::checkInstalledData() {
 // without data offers the voice service's list, whose installation sets the
 // card up.
 void AppStartUp::startRepairPath(bool dataMissing) {
-    app_.card().updateFontFolders();
+    ports_.card.updateFontFolders();
     bootFailed = true;
     screenEnabled = true;
-    app_.running = true;
-    if (!app_.platform().timer) {
-        app_.platform().timer = app_.createTimer();
-        if (app_.platform().timer) {
-            app_.platform().timer->start();
+    ports_.running = true;
+    if (!ports_.platform.timer) {
+        ports_.platform.timer = ports_.program.createTimer();
+        if (ports_.platform.timer) {
+            ports_.platform.timer->start();
             // The dialogs' timer slots (the repair dialogs' ticks) arm on it.
-            setAppTimer(app_.platform().timer.get());
+            setAppTimer(ports_.platform.timer.get());
         }
     }
     // The repair fetches over the data connection: its client waits for the
     // network with the "Connecting..." notice, which the user may cancel.
-    if (!app_.platform().connection) {
-        app_.platform().connection = app_.createConnectionManager();
+    if (!ports_.platform.connection) {
+        ports_.platform.connection = ports_.program.createConnectionManager();
     }
-    if (app_.platform().connection) {
-        attachDataConnection(*app_.platform().connection);
+    if (ports_.platform.connection) {
+        attachDataConnection(*ports_.platform.connection);
     }
 
     std::fprintf(stderr, "start: the installed data in \"%s\" is missing or damaged\n",
-                 app_.environment().rootFolder.c_str());
+                 ports_.environment.rootFolder.c_str());
     {
-        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-        DialogStack& stack = *app_.screens().dialogStack;
-        const StoreContext context{app_.store(), stack};
+        std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
+        DialogStack& stack = *ports_.screens.dialogStack;
+        const StoreContext context{ports_.store, stack};
         if (dataMissing) {
-            stack.show(new NetVoiceListDialog(context, app_.online().content.get(), NetVoiceListDialog::kModeFirstStart,
-                                              app_.systemLocale()));
+            stack.show(new NetVoiceListDialog(context, ports_.online.content.get(), NetVoiceListDialog::kModeFirstStart,
+                                              ports_.program.systemLocale()));
         } else {
-            stack.show(UpdateDialog::openProgramUpdate(context, app_.online().content.get()));
+            stack.show(UpdateDialog::openProgramUpdate(context, ports_.online.content.get()));
         }
     }
-    app_.postAppEvent(kEventRefreshDisplay, 0);
+    ports_.ui.postAppEvent(kEventRefreshDisplay, 0);
 }
 
 }  // namespace korvel

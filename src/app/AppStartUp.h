@@ -4,12 +4,50 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace korvel {
 
-class Application;
+class AppEnvironment;
+class AppPlatform;
+class AppStorageCard;
+class AppUiThread;
+class BootErrors;
 class CustomisationTable;
+class StartHost;
+class StoreHost;
+class ToolkitEnvironment;
+struct BootServices;
+struct MapsWing;
+struct OnlineWing;
+struct PlatformWing;
+struct ScreensWing;
+
+// The wings the start-up fills (paths, images archive, screen and splash,
+// online content, timer, connection), the platform that makes the window
+// and the timer, the toolkit environment it installs, the hosts of the
+// splash and of the repair path's store screens, the card's fonts, where a
+// failure goes, the job the boot thread runs, and the flag of a completed
+// start.
+struct StartUpPorts {
+    PlatformWing& platform;
+    AppEnvironment& environment;
+    MapsWing& maps;
+    ScreensWing& screens;
+    OnlineWing& online;
+    const BootServices& services;
+    AppUiThread& ui;
+    AppPlatform& program;
+    ToolkitEnvironment& toolkit;
+    StartHost& startScreens;
+    StoreHost& store;
+    AppStorageCard& card;
+    BootErrors& errors;
+    std::function<void(const std::atomic<bool>& stop)> boot;
+    std::atomic<bool>& running;
+};
 
 // What the start-up decided.
 enum class StartOutcome {
@@ -26,7 +64,7 @@ enum class StartOutcome {
 
 class AppStartUp {
 public:
-    explicit AppStartUp(Application& app) : app_(app) {}
+    explicit AppStartUp(StartUpPorts ports) : ports_(std::move(ports)) {}
 
     StartOutcome startApplication(const CustomisationTable* customisation, int width, int height, int dpi,
                                   const std::string& registryDataPath, const std::string& dataFolder);
@@ -51,7 +89,7 @@ private:
     StartOutcome checkInstalledData();
     void startRepairPath(bool dataMissing);
 
-    Application& app_;
+    StartUpPorts ports_;
 };
 
 }  // namespace korvel

@@ -9,12 +9,41 @@
 
 namespace korvel {
 
-class Application;
+class AppEnvironment;
+class AppPlatform;
+class AppUiThread;
+class BootErrors;
 class UIDialog;
+struct BootServices;
+struct MapsWing;
+struct NavigationWing;
+struct PlatformWing;
+struct ScreensWing;
+struct StoresWing;
+
+// What lives on the card (the maps, the user database beside the program,
+// the fonts), the screens and the event notice that tell the user, the
+// timers and the watch held while it is gone, the map screen's hooks that
+// let go of the maps and take them again, and where the events go.
+struct StorageCardPorts {
+    NavigationWing& navigation;
+    MapsWing& maps;
+    StoresWing& stores;
+    const ScreensWing& screens;
+    PlatformWing& platform;
+    const AppEnvironment& environment;
+    const BootServices& services;
+    AppUiThread& ui;
+    AppPlatform& program;
+    BootErrors& errors;
+    // The start-up's boot has finished; the start has completed.
+    const std::atomic<bool>& bootDone;
+    const std::atomic<bool>& running;
+};
 
 class AppStorageCard {
 public:
-    explicit AppStorageCard(Application& app) : app_(app) {}
+    explicit AppStorageCard(const StorageCardPorts& ports) : ports_(ports) {}
 
     // The watch's messages become card events; false for other messages.
     bool onWatchMessage(uint32_t message, uintptr_t wParam);
@@ -53,7 +82,7 @@ private:
     void step(int percent, const char* text);
     void setFontFolders(const std::string& folder);
 
-    Application& app_;
+    StorageCardPorts ports_;
 };
 
 }  // namespace korvel

@@ -1,8 +1,11 @@
 #include "app/Application.h"
 #include "app/AppDemo.h"
 #include "app/AppItinerary.h"
+#include "app/AppMapScreen.h"
 #include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
+#include "app/AppTraffic.h"
+#include "app/AppVolumeHost.h"
 #include "app/ApplicationOwners.h"
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
@@ -121,11 +124,11 @@ RoutingPorts Application::routingPorts() {
     RoutingPorts ports{maps_, navigation_, platform_, stores_, screens_, owners_->toolkit, mainWindow, {}, {}};
     if (bootServices_.spokenSentence) {
         ports.spokenSentence = [this](int metres, const std::string& sentence) {
-            bootServices_.spokenSentence(*this, metres, sentence);
+            bootServices_.spokenSentence(metres, sentence);
         };
     }
     if (bootServices_.playedPrompt) {
-        ports.playedPrompt = [this](const std::string& prompt) { bootServices_.playedPrompt(*this, prompt); };
+        ports.playedPrompt = [this](const std::string& prompt) { bootServices_.playedPrompt(prompt); };
     }
     return ports;
 }
@@ -172,6 +175,61 @@ PoiHost& Application::poi() {
 
 CommunityHost& Application::community() {
     return owners_->communityHost;
+}
+
+void Application::assemble(PlatformParts parts) {
+    bootServices_.mapScreen = [this] { return mapScreen().createMapScreen(); };
+    bootServices_.routeTo = [this](int32_t x, int32_t y) { mapScreen().routeFromHere(x, y); };
+    bootServices_.releaseMapsForCard = [this] { return mapScreen().releaseMapScreenMaps(); };
+    bootServices_.reloadMapsAfterCard = [this](bool routeDropped) { mapScreen().reloadMapScreenMaps(routeDropped); };
+    fillStoreCreators(bootServices_, {stores_, maps_, online_, screens_, platform_, environment_, *this, mainWindow,
+                                      [this] { return std::make_unique<AppTrafficEvents>(navigation_); }});
+    fillMessageCreators(bootServices_, {stores_, screens_, *this, owners_->stackHost, owners_->favouritesHost});
+    fillEventNotice(bootServices_, owners_->infoHost, screens_);
+    fillFavouritesList(bootServices_, owners_->favouritesHost, screens_);
+    fillVoices(bootServices_, environment_, *this, std::move(parts.soundOutput));
+    bootServices_.writeRegistryNumber = std::move(parts.writeRegistryNumber);
+}
+
+BootSequencePorts Application::bootPorts() {
+    BootParts parts;
+    parts.routing = [this] { return std::make_unique<AppRouting>(routingPorts()); };
+    parts.itinerary = [this](AppRouting& routing) {
+        return std::make_unique<AppItinerary>(
+            ItineraryPorts{stores_, screens_, navigation_, owners_->favouritesHost, *this, owners_->toolkit}, routing);
+    };
+    parts.attachRouting = [this] { mapScreen().attachRouting(); };
+    parts.alertSound = [this] { return mapScreen().mapAlertSound(); };
+    parts.alertDisplay = [this] { return mapScreen().mapAlertDisplay(); };
+    parts.attachAlerts = [this] { mapScreen().attachAlerts(); };
+    parts.muteScreenTaps = [this] {
+        AppVolumeHost volume(platform_, bootServices_);
+        VolumeControl::writeScreenTapVolume(volume, false);
+    };
+    return {maps_,
+            navigation_,
+            stores_,
+            screens_,
+            online_,
+            platform_,
+            environment_,
+            bootServices_,
+            *this,
+            *this,
+            mainWindow,
+            owners_->events,
+            owners_->startUp,
+            owners_->dialogQueue,
+            owners_->locationMessages,
+            owners_->gps,
+            owners_->demoControl,
+            owners_->storeOffer,
+            owners_->traffic,
+            owners_->card,
+            owners_->menuHost,
+            owners_->infoHost,
+            owners_->infoHost,
+            std::move(parts)};
 }
 
 void Application::createLocks() {

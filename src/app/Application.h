@@ -9,6 +9,7 @@
 #include "app/AppUiThread.h"
 #include "app/AppWings.h"
 #include "app/BootServices.h"
+#include "app/ProgramAssembly.h"
 #include "core/config/AppEnvironment.h"
 #include "platform/MessageSink.h"
 
@@ -45,6 +46,7 @@ class SearchHost;
 class StackHost;
 class StartHost;
 class StoreHost;
+struct BootSequencePorts;
 
 class Application : public AppPlatform, public AppUiThread {
 public:
@@ -118,6 +120,15 @@ public:
     PlatformWing& platform() { return platform_; }
     const PlatformWing& platform() const { return platform_; }
     BootServices& bootServices() { return bootServices_; }
+    // What the boot sequence runs over: the wings, the owners whose part of
+    // the start it runs, and the root's closures over the parts that still
+    // take the whole application.
+    BootSequencePorts bootPorts();
+    // Puts the program together: fills the boot's creators (the map screen
+    // and what it answers, the stores, the dialogs of received messages and
+    // of application events, the launch actions' favourites, the voices)
+    // over the services they use, with the platform's parts.
+    void assemble(PlatformParts parts);
     AppEnvironment& environment() { return environment_; }
     const AppEnvironment& environment() const { return environment_; }
     DialogStack* dialogStack() const { return screens_.dialogStack.get(); }

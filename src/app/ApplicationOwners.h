@@ -17,6 +17,7 @@
 #include "app/AppMapScreen.h"
 #include "app/AppMenuHost.h"
 #include "app/AppPowerEvents.h"
+#include "app/AppRestartMessage.h"
 #include "app/AppScreensaver.h"
 #include "app/AppSearchHost.h"
 #include "app/AppStackHost.h"
@@ -28,10 +29,14 @@
 #include "app/AppTrackLogs.h"
 #include "app/AppTrafficRefresh.h"
 #include "app/Application.h"
+#include "app/BootSequence.h"
 
 namespace korvel {
 
 struct Application::Owners {
+    // What the hosts that show the restart notice hand it.
+    static RestartMessagePorts restartPorts(Application& app) { return {app.screens(), app.platform(), app, app}; }
+
     explicit Owners(Application& app)
         : toolkit({app.platform(), startUp, app, app.environment(), app.stores()}),
           stackHost({app.screens(), app.navigation(), app.platform(), app.environment(), screensaver, demoControl,
@@ -42,24 +47,52 @@ struct Application::Owners {
                     favouritesHost, favouritesHost,    mapScreen,    gps,           screensaver,
                     demoControl,    traffic,           trackLogs}),
           searchHost({app.maps(), app.navigation(), app.stores(), app.screens(), app.environment(), app,
-                      restartMessagePorts(app), stackHost, favouritesHost}),
-          storeHost(app.environment(), restartMessagePorts(app), menuHost),
+                      restartPorts(app), stackHost, favouritesHost}),
+          storeHost(app.environment(), restartPorts(app), menuHost),
           infoHost({app.stores(), app.platform(), app.environment(), toolkit, startUp, app, app}),
           favouritesHost({app.stores(), app.maps(), app.screens(), app.navigation(), app.platform(), app.online(),
                           app.environment(), app, toolkit, communityHost, menuHost}),
           communityHost(
               {app.stores(), app.maps(), app.screens(), app.platform(), searchHost, favouritesHost, menuHost}),
           screensaver({app.stores(), app.navigation(), gps, infoHost, app, app, app.running}),
-          events(app),
-          startUp(app),
+          startUp({app.platform(), app.environment(), app.maps(), app.screens(), app.online(), app.bootServices(), app,
+                   app, toolkit, infoHost, storeHost, card, events,
+                   [&app](const std::atomic<bool>& stop) { BootSequence(app.bootPorts(), stop).run(); }, app.running}),
+          events({app.screens(),
+                  app.navigation(),
+                  app.stores(),
+                  app.platform(),
+                  app.environment(),
+                  app.bootServices(),
+                  app,
+                  app,
+                  stackHost,
+                  screensaver,
+                  demoControl,
+                  dataReset,
+                  storeOffer,
+                  countryChange,
+                  card,
+                  locationMessages,
+                  launchRequests,
+                  dialogQueue,
+                  powerEvents,
+                  gps,
+                  [&app] { app.mapScreen().showNewMapFrame(); },
+                  [&app](int level) { app.mapScreen().showBatteryLevel(level); },
+                  startUp.bootFailed,
+                  startUp.screenEnabled,
+                  app.running}),
           dialogQueue(startUp, app.screens(), app),
           gps(app.navigation(), app.screens(), app.platform(), app),
-          card(app),
+          card({app.navigation(), app.maps(), app.stores(), app.screens(), app.platform(), app.environment(),
+                app.bootServices(), app, app, events, startUp.bootDone, app.running}),
           powerEvents({app.platform(), card, app.stores(), app.navigation(), app}),
-          demoControl(app),
-          countryChange(app),
-          launchRequests(app),
-          locationMessages(app),
+          demoControl(
+              {app.navigation(), app.stores(), app.maps(), app.screens(), app.environment(), gps, app.bootServices()}),
+          countryChange({app.maps(), app.platform(), app.screens(), app.bootServices()}),
+          launchRequests({app.screens(), app.navigation(), app.stores(), app.bootServices(), app.running}),
+          locationMessages({app.bootServices(), app.screens(), app, app.platform(), app.running}),
           storeOffer({app.online(), app.environment(), app, app.screens(), app, dialogQueue, storeHost, app.running}),
           traffic(app.online(), app.screens(), app.stores(), app.navigation()),
           trackLogs(app.navigation(), app.screens(), app.environment(), app, app),
@@ -77,8 +110,8 @@ struct Application::Owners {
     AppFavouritesHost favouritesHost;
     AppCommunityHost communityHost;
     AppScreensaver screensaver;
-    AppEventHandler events;
     AppStartUp startUp;
+    AppEventHandler events;
     AppDialogQueue dialogQueue;
     AppGps gps;
     AppStorageCard card;

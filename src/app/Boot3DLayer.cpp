@@ -2,8 +2,12 @@
 // of the open maps for the map screen. The GL context is not made here: the
 // first frame that draws a landmark makes it, so that a start never waits
 // for it. A machine without OpenGL ES runs on without landmarks.
-#include "app/Application.h"
+#include "app/AppPlatform.h"
+#include "app/AppUiThread.h"
+#include "app/AppWings.h"
 #include "app/BootSequence.h"
+#include "app/BootServices.h"
+#include "core/config/AppEnvironment.h"
 #include "graphics/3d/LandmarkRenderer.h"
 #include "graphics/3d/Map3DObjects.h"
 #include "screens/map/MapDialog.h"
@@ -27,7 +31,7 @@ void BootSequence::graphics3D() {
 }
 
 void BootSequence::landmarks() {
-    auto* screen = dynamic_cast<MapDialog*>(app_.screens().mapScreen);
+    auto* screen = dynamic_cast<MapDialog*>(ports_.screens.mapScreen);
     if (screen == nullptr || !layer3DReady()) {
         return;
     }

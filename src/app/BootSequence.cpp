@@ -5,16 +5,19 @@
 #include "app/AppGps.h"
 #include "app/AppItinerary.h"
 #include "app/AppLocationMessages.h"
-#include "app/AppMapScreen.h"
 #include "app/AppMenuHost.h"
 #include "app/AppNavigationSession.h"
+#include "app/AppPlatform.h"
 #include "app/AppRouting.h"
 #include "app/AppSettings.h"
 #include "app/AppStartUp.h"
 #include "app/AppStoreOffer.h"
 #include "app/AppTrafficRefresh.h"
-#include "app/Application.h"
+#include "app/AppUiThread.h"
+#include "app/AppWings.h"
+#include "app/BootServices.h"
 #include "core/Publications.h"
+#include "core/config/AppEnvironment.h"
 #include "core/events/AppEvents.h"
 #include "core/io/FolderOperations.h"
 #include "core/text/SafeFormat.h"
@@ -56,21 +59,22 @@ constexpr const char* kUploadTimeSetting = "GpsLogLastTimestamp";
 
 }  // namespace
 
-BootSequence::BootSequence(Application& application, const std::atomic<bool>& stop) : app_(application), stop_(stop) {}
+BootSequence::BootSequence(BootSequencePorts ports, const std::atomic<bool>& stop)
+    : ports_(std::move(ports)), stop_(stop) {}
 
 void BootSequence::progress(const char* text) {
-    if (app_.postAppEventText(kEventBootProgress, text)) {
-        app_.events().waitForProgressTaken();
+    if (ports_.ui.postAppEventText(kEventBootProgress, text)) {
+        ports_.events.waitForProgressTaken();
     }
 }
 
 BootSequence::Next BootSequence::fatal(const std::string& text) {
-    app_.events().showBootError(text, false);
+    ports_.events.showBootError(text, false);
     return Next::Stop;
 }
 
 void BootSequence::reported(const std::string& text) {
-    app_.events().showBootError(text, false);
+    ports_.events.showBootError(text, false);
 }
 
 bool BootSequence::halted() {
@@ -79,7 +83,7 @@ bool BootSequence::halted() {
     }
     // The steps after a refused write would fail to store what they make
     // (settings, conversions, purges) while the user believes them done.
-    if (app_.stores().mainDb && app_.stores().mainDb->diskWasFull()) {
+    if (ports_.stores.mainDb && ports_.stores.mainDb->diskWasFull()) {
         std::fprintf(stderr, "boot: a write to the user database was refused for a full disk\n");
         fatal(kDiskFullText);
         return true;
@@ -90,12 +94,12 @@ bool BootSequence::halted() {
 BootSequence::Next BootSequence::damagedDatabase(const char* text) {
     // A table that could not be made for lack of room is no damage: deleting
     // the database would not make room, and would lose what it holds.
-    if (app_.stores().mainDb && app_.stores().mainDb->diskWasFull()) {
+    if (ports_.stores.mainDb && ports_.stores.mainDb->diskWasFull()) {
         std::fprintf(stderr, "boot: %s after a write refused for a full disk\n", text);
         return fatal(kDiskFullText);
     }
-    if (app_.mainWindow != nullptr) {
-        app_.postAppEventText(kEventAskDeleteDatabase, text);
+    if (ports_.mainWindow != nullptr) {
+        ports_.ui.postAppEventText(kEventAskDeleteDatabase, text);
     }
     return Next::Stop;
 }
@@ -105,12 +109,12 @@ void BootSequence::skipped(int step, const char* service) {
 }
 
 bool BootSequence::settingIs(const char* key, const char* value) {
-    return settingText(app_, key) == value;
+    return settingText(ports_.stores, key) == value;
 }
 
 void BootSequence::setSetting(const char* key, const char* value) {
-    if (app_.stores().settings) {
-        app_.stores().settings->setSetting(key, value);
+    if (ports_.stores.settings) {
+        ports_.stores.settings->setSetting(key, value);
     }
 }
 
@@ -187,14 +191,14 @@ void BootSequence::run() {
 // Steps 1 and 2: the data folder and the standard folders of the installed
 // data; the (still empty) map registry.
 BootSequence::Next BootSequence::folders() {
-    if (!app_.environment().dataFolderExists()) {
+    if (!ports_.environment.dataFolderExists()) {
         return fatal("Unable to create the data path!");
     }
     for (const char* name : kDataFolders) {
-        AppEnvironment::createPath(joinPath(app_.environment().rootFolder, name));
+        AppEnvironment::createPath(joinPath(ports_.environment.rootFolder, name));
     }
     graphics3D();
-    app_.maps().registry = std::make_unique<MapRegistry>(app_.environment());
+    ports_.maps.registry = std::make_unique<MapRegistry>(ports_.environment);
     return Next::Go;
 }
 
@@ -205,19 +209,19 @@ BootSequence::Next BootSequence::database() {
     if (cancelled()) {
         return Next::Stop;
     }
-    app_.stores().mainDb = std::make_unique<DBManager>();
+    ports_.stores.mainDb = std::make_unique<DBManager>();
     bool created = false;
-    if (UserSchema(*app_.stores().mainDb).open(app_.environment().databasePath, created) != 0) {
-        app_.stores().mainDb.reset();
+    if (UserSchema(*ports_.stores.mainDb).open(ports_.environment.databasePath, created) != 0) {
+        ports_.stores.mainDb.reset();
         return fatal("Unable to access the database!");
     }
-    app_.stores().databaseCreated = created;
-    published().database = app_.stores().mainDb.get();
+    ports_.stores.databaseCreated = created;
+    published().database = ports_.stores.mainDb.get();
     if (created && loadPrecreatedDatabase() == Next::Stop) {
         return Next::Stop;
     }
-    if (app_.stores().databaseCreated) {
-        DBManager& db = *app_.stores().mainDb;
+    if (ports_.stores.databaseCreated) {
+        DBManager& db = *ports_.stores.mainDb;
         db.directQuery("ALTER TABLE info ADD COLUMN voice_version VARCHAR(20);");
         db.directQuery("ALTER TABLE info ADD COLUMN voice_date INT;");
         SettingsStore::createSettingsTable(&db);
@@ -227,28 +231,28 @@ BootSequence::Next BootSequence::database() {
 }
 
 BootSequence::Next BootSequence::loadPrecreatedDatabase() {
-    const std::string precreated = joinPath(app_.environment().rootFolder, kPrecreatedDatabase);
+    const std::string precreated = joinPath(ports_.environment.rootFolder, kPrecreatedDatabase);
     if (!pathExists(precreated)) {
         return Next::Go;
     }
-    DBManager& db = *app_.stores().mainDb;
+    DBManager& db = *ports_.stores.mainDb;
     std::error_code error;
-    if (db.close() != 0 || !std::filesystem::copy_file(precreated, app_.environment().databasePath,
+    if (db.close() != 0 || !std::filesystem::copy_file(precreated, ports_.environment.databasePath,
                                                        std::filesystem::copy_options::overwrite_existing, error)) {
         return fatal("Failed to load pre-created database!");
     }
     bool created = false;
-    if (UserSchema(db).open(app_.environment().databasePath, created) != 0) {
+    if (UserSchema(db).open(ports_.environment.databasePath, created) != 0) {
         return fatal("Failed to load pre-created database!");
     }
-    app_.stores().databaseCreated = created;
+    ports_.stores.databaseCreated = created;
     return Next::Go;
 }
 
 BootSequence::Next BootSequence::upgradeDatabase() {
     bool created = false;
     int version = 0;
-    UserSchema schema(*app_.stores().mainDb);
+    UserSchema schema(*ports_.stores.mainDb);
     const int result = schema.upgradeSchema(created, version);
     if (result == UserSchema::kDamaged) {
         return damagedDatabase("Corrupted database (error #1)!");
@@ -256,15 +260,15 @@ BootSequence::Next BootSequence::upgradeDatabase() {
     version = schema.schemaVersion();
     if (version > UserSchema::kSchemaVersion) {
         std::string name;
-        if (app_.platform().customisation != nullptr) {
-            app_.platform().customisation->getCustomString(kCustomAppName, name);
+        if (ports_.platform.customisation != nullptr) {
+            ports_.platform.customisation->getCustomString(kCustomAppName, name);
         }
         return fatal(safeFormat("Invalid database version!<br><br>Please install %s's new version!<br>", {name}));
     }
     if (version < UserSchema::kSchemaVersion || result == UserSchema::kUpgradeFailed) {
         return fatal("Invalid database version!");
     }
-    app_.stores().databaseCreated = app_.stores().databaseCreated || created;
+    ports_.stores.databaseCreated = ports_.stores.databaseCreated || created;
     return Next::Go;
 }
 
@@ -272,42 +276,42 @@ BootSequence::Next BootSequence::upgradeDatabase() {
 // is treated as a first start.
 BootSequence::Next BootSequence::settings() {
     progress("Loading Settings...");
-    DBManager* db = app_.stores().mainDb.get();
+    DBManager* db = ports_.stores.mainDb.get();
     const bool tableMissing = !SettingsStore::settingsTableExists(db);
-    if (!app_.stores().settings) {
-        app_.stores().settings = std::make_unique<SettingsStore>(db);
-        published().settings = app_.stores().settings.get();
+    if (!ports_.stores.settings) {
+        ports_.stores.settings = std::make_unique<SettingsStore>(db);
+        published().settings = ports_.stores.settings.get();
     }
-    if (tableMissing && !app_.stores().databaseCreated) {
+    if (tableMissing && !ports_.stores.databaseCreated) {
         progress("Restoring Settings...");
         SettingsStore::createSettingsTable(db);
-        app_.stores().settings->clearSettings();
-        app_.stores().settings->loadSettings();
-        app_.stores().databaseCreated = true;
+        ports_.stores.settings->clearSettings();
+        ports_.stores.settings->loadSettings();
+        ports_.stores.databaseCreated = true;
     }
     return Next::Go;
 }
 
 // Step 7.
 void BootSequence::routingOptions() {
-    app_.navigation().adventureMode = readRouteOptions(*app_.stores().settings).mode == RouteMode::Adventure;
+    ports_.navigation.adventureMode = readRouteOptions(*ports_.stores.settings).mode == RouteMode::Adventure;
 }
 
 // Step 10: the timer service and the images archive the path set-up opened.
 BootSequence::Next BootSequence::timers() {
     progress("Init. Timers ...");
-    app_.platform().timer = app_.createTimer();
-    if (app_.platform().timer) {
-        app_.platform().timer->start();
+    ports_.platform.timer = ports_.program.createTimer();
+    if (ports_.platform.timer) {
+        ports_.platform.timer->start();
         // The timer slots of the dialogs and the stores arm on it.
-        setAppTimer(app_.platform().timer.get());
+        setAppTimer(ports_.platform.timer.get());
     }
-    if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
-        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+    if (DialogStack* stack = ports_.screens.dialogStack.get(); stack != nullptr) {
+        std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
         stack->keyboard().loadMode();
     }
-    if (!app_.maps().imagesOpen) {
-        const bool exists = pathExists(joinPath(app_.environment().rootFolder, "images.zbi"));
+    if (!ports_.maps.imagesOpen) {
+        const bool exists = pathExists(joinPath(ports_.environment.rootFolder, "images.zbi"));
         return fatal(exists ? "Damaged image file!" : "Missing image file!");
     }
     return Next::Go;
@@ -318,20 +322,20 @@ BootSequence::Next BootSequence::timers() {
 void BootSequence::mapSupport() {
     // The device profile's "PageCacheMegabytes" bounds the map page cache
     // (32 MB without it); a device with little memory sets less.
-    const platform::PlatformProfile* profile = app_.deviceProfile();
+    const platform::PlatformProfile* profile = ports_.program.deviceProfile();
     const int32_t megabytes =
         profile ? profile->number("PageCacheMegabytes", kPageCacheMegabytes) : kPageCacheMegabytes;
-    app_.maps().pageCache = std::make_unique<PageCache>(std::clamp(megabytes, 1, 1024) * (1 << 20) / int{kPageSize});
-    published().pageCache = app_.maps().pageCache.get();
-    app_.maps().shields = std::make_unique<ShieldLibrary>();
+    ports_.maps.pageCache = std::make_unique<PageCache>(std::clamp(megabytes, 1, 1024) * (1 << 20) / int{kPageSize});
+    published().pageCache = ports_.maps.pageCache.get();
+    ports_.maps.shields = std::make_unique<ShieldLibrary>();
     progress("Loading Shields Library ...");
-    if (!app_.maps().shields->load(joinPath(app_.environment().rootFolder, kShieldsArchive))) {
+    if (!ports_.maps.shields->load(joinPath(ports_.environment.rootFolder, kShieldsArchive))) {
         reported("Missing shields library file!");
     }
-    app_.maps().modelFiles = std::make_unique<LandmarkFiles>();
+    ports_.maps.modelFiles = std::make_unique<LandmarkFiles>();
     progress("Loading 3D Models ...");
-    const std::string models = joinPath(app_.environment().rootFolder, kModelsFolder);
-    if (app_.maps().modelFiles->setFolder(models.c_str()) == 0) {
+    const std::string models = joinPath(ports_.environment.rootFolder, kModelsFolder);
+    if (ports_.maps.modelFiles->setFolder(models.c_str()) == 0) {
         reported("Missing 3D Models Library File!");
     }
 }
@@ -339,19 +343,19 @@ void BootSequence::mapSupport() {
 // Steps 14 and 15: the OEM configuration, its marker beside the program and
 // the traffic options it offers.
 BootSequence::Next BootSequence::configuration() {
-    if (pathExists(app_.environment().configurationFile)) {
-        app_.platform().oemConfig.loadFile(app_.environment().configurationFile);
+    if (pathExists(ports_.environment.configurationFile)) {
+        ports_.platform.oemConfig.loadFile(ports_.environment.configurationFile);
     }
     if (cancelled()) {
         return Next::Stop;
     }
-    app_.startUp().writeOemMarker();
-    const ConfigValue* traffic = app_.platform().oemConfig.find("TrafficOptions");
+    ports_.startUp.writeOemMarker();
+    const ConfigValue* traffic = ports_.platform.oemConfig.find("TrafficOptions");
     const std::string* enabled = traffic != nullptr && traffic->isDict() ? traffic->getString("enabled") : nullptr;
-    app_.online().trafficAvailable = enabled != nullptr && *enabled == "true";
-    app_.online().trafficEnabled = app_.online().trafficAvailable && settingIs("Traffic", "true");
-    if (const std::optional<int32_t> minutes = settingNumber(app_, "TrafficUpdateTime")) {
-        app_.online().trafficInterval = *minutes * 60;
+    ports_.online.trafficAvailable = enabled != nullptr && *enabled == "true";
+    ports_.online.trafficEnabled = ports_.online.trafficAvailable && settingIs("Traffic", "true");
+    if (const std::optional<int32_t> minutes = settingNumber(ports_.stores, "TrafficUpdateTime")) {
+        ports_.online.trafficInterval = *minutes * 60;
     }
     return Next::Go;
 }
@@ -359,7 +363,7 @@ BootSequence::Next BootSequence::configuration() {
 // Step 16.
 BootSequence::Next BootSequence::icons() {
     progress("Loading Icons...");
-    if (!app_.maps().poiIcons.load(*app_.maps().images)) {
+    if (!ports_.maps.poiIcons.load(*ports_.maps.images)) {
         return fatal("Incompatible image file!");
     }
     return Next::Go;
@@ -369,24 +373,24 @@ BootSequence::Next BootSequence::icons() {
 // of the map folders.
 BootSequence::Next BootSequence::maps() {
     progress("Loading Maps ...");
-    app_.locationMessages().readStored(true);
+    ports_.locationMessages.readStored(true);
     if (cancelled()) {
         return Next::Stop;
     }
-    if (!app_.platform().appConfig) {
-        app_.platform().appConfig = std::make_unique<AppConfig>();
+    if (!ports_.platform.appConfig) {
+        ports_.platform.appConfig = std::make_unique<AppConfig>();
     }
-    if (pathExists(app_.environment().configurationFile)) {
+    if (pathExists(ports_.environment.configurationFile)) {
         progress("Load OEM Config...");
-        app_.platform().appConfig->load(app_.platform().oemConfig);
+        ports_.platform.appConfig->load(ports_.platform.oemConfig);
     }
     if (cancelled()) {
         return Next::Stop;
     }
-    if (const std::string* folder = app_.platform().appConfig->mapFolder(0); folder != nullptr) {
-        app_.environment().setSearchFolder(3, *folder);
+    if (const std::string* folder = ports_.platform.appConfig->mapFolder(0); folder != nullptr) {
+        ports_.environment.setSearchFolder(3, *folder);
     }
-    app_.maps().registry->scanMaps();
+    ports_.maps.registry->scanMaps();
     if (cancelled()) {
         return Next::Stop;
     }
@@ -399,24 +403,24 @@ BootSequence::Next BootSequence::maps() {
 void BootSequence::scheme() {
     progress("Loading scheme...");
     UIScheme parsed;
-    parsed.load(app_.environment().rootFolder);
+    parsed.load(ports_.environment.rootFolder);
     {
-        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+        std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
         UIScheme::publish(parsed);
-        if (DialogStack* stack = app_.dialogStack(); stack != nullptr) {
+        if (DialogStack* stack = ports_.screens.dialogStack.get(); stack != nullptr) {
             stack->canvas().computeIconSize();
         }
     }
-    if (app_.stores().databaseCreated && pathExists(app_.environment().configurationFile) &&
-        app_.platform().appConfig->loadDefaults(app_.platform().oemConfig)) {
-        app_.stores().settings->applyConfigDefaults(app_.platform().appConfig->takeDefaultSettings());
+    if (ports_.stores.databaseCreated && pathExists(ports_.environment.configurationFile) &&
+        ports_.platform.appConfig->loadDefaults(ports_.platform.oemConfig)) {
+        ports_.stores.settings->applyConfigDefaults(ports_.platform.appConfig->takeDefaultSettings());
     }
 }
 
 // Step 29: the tables a database of schema 29 or later must hold.
 BootSequence::Next BootSequence::databaseChecks() {
     progress("Checking database...");
-    DBManager* db = app_.stores().mainDb.get();
+    DBManager* db = ports_.stores.mainDb.get();
     if (db == nullptr || UserSchema(*db).schemaVersion() < 29) {
         return Next::Go;
     }
@@ -431,7 +435,7 @@ BootSequence::Next BootSequence::databaseChecks() {
 
 // Step 32: no positions remembered on a first start.
 void BootSequence::firstStartSettings() {
-    if (!app_.stores().databaseCreated) {
+    if (!ports_.stores.databaseCreated) {
         return;
     }
     for (const char* key : {"WorldX", "WorldY", "DestinationX", "DestinationY", "OriginX", "OriginY"}) {
@@ -444,8 +448,8 @@ void BootSequence::firstStartSettings() {
 // the boot completes.
 BootSequence::Next BootSequence::mapScreen() {
     // Step 33: the maps the user chose before serve their countries again.
-    selectActiveMap(app_.menus().mapList());
-    if (!app_.bootServices().mapScreen) {
+    selectActiveMap(ports_.menus.mapList());
+    if (!ports_.services.mapScreen) {
         skipped(34, "map screen");
         skipped(35, "route finder");
         return Next::Go;
@@ -453,31 +457,31 @@ BootSequence::Next BootSequence::mapScreen() {
     progress("Creating map ...");
     UIDialog* screen = nullptr;
     {
-        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-        screen = app_.bootServices().mapScreen(app_);
+        std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
+        screen = ports_.services.mapScreen();
     }
     if (screen == nullptr) {
         return fatal("Unable to create the map screen!");
     }
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (stack == nullptr) {
         delete screen;
         return Next::Go;
     }
-    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+    std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
     stack->canvas().updateOrientationFontSize();
-    app_.startUp().screenEnabled = false;
-    app_.screens().mapScreen = screen;
+    ports_.startUp.screenEnabled = false;
+    ports_.screens.mapScreen = screen;
     // The splash leaves the root kept, not deleted, and goes on top of
     // the map screen, owned by the stack again.
-    UIDialog* splash = app_.screens().splash;
+    UIDialog* splash = ports_.screens.splash;
     if (splash != nullptr && stack->root() == splash) {
-        app_.screens().splashOwnedByStack = false;
+        ports_.screens.splashOwnedByStack = false;
     }
     stack->makeRoot(screen, true);
-    if (splash != nullptr && !app_.screens().splashOwnedByStack) {
+    if (splash != nullptr && !ports_.screens.splashOwnedByStack) {
         stack->show(splash);
-        app_.screens().splashOwnedByStack = true;
+        ports_.screens.splashOwnedByStack = true;
     }
     routeFinder();
     gpsLogRecorder();
@@ -488,55 +492,53 @@ BootSequence::Next BootSequence::mapScreen() {
 // monitor, the navigation session that steps them, and the map screen
 // following all three.
 void BootSequence::routeFinder() {
-    if (!app_.maps().registry || !app_.navigation().gpsFix) {
+    if (!ports_.maps.registry || !ports_.navigation.gpsFix) {
         skipped(35, "route finder");
         return;
     }
-    app_.navigation().routing = std::make_unique<AppRouting>(app_.routingPorts());
+    ports_.navigation.routing = ports_.parts.routing();
     // The boot sequence goes once the start is done; the session outlives it.
-    Application& app = app_;
-    app_.navigation().session = std::make_unique<AppNavigationSession>(
-        *app_.navigation().gpsFix, *app_.navigation().routing, [&app] { return app.navigation().adventureMode; });
-    app_.navigation().session->start();
-    if (app_.stores().mainDb) {
-        app_.navigation().itinerary = std::make_unique<AppItinerary>(
-            ItineraryPorts{app_.stores(), app_.screens(), app_.navigation(), app_.favourites(), app_, app_.toolkit()},
-            *app_.navigation().routing);
+    ports_.navigation.session =
+        std::make_unique<AppNavigationSession>(*ports_.navigation.gpsFix, *ports_.navigation.routing,
+                                               [&navigation = ports_.navigation] { return navigation.adventureMode; });
+    ports_.navigation.session->start();
+    if (ports_.stores.mainDb) {
+        ports_.navigation.itinerary = ports_.parts.itinerary(*ports_.navigation.routing);
     }
-    app_.mapScreen().attachRouting();
+    ports_.parts.attachRouting();
     // The traffic events of the last run are known again.
-    if (app_.stores().favourites) {
-        app_.stores().favourites->publishTrafficEvents();
+    if (ports_.stores.favourites) {
+        ports_.stores.favourites->publishTrafficEvents();
     }
 }
 
 // Step 35: the GPS log recorder on the published fix, and the notice that
 // asks once whether it may record silently.
 void BootSequence::gpsLogRecorder() {
-    if (!app_.navigation().gpsFix) {
+    if (!ports_.navigation.gpsFix) {
         return;
     }
-    app_.navigation().gpsLog = std::make_unique<GpsLogRecorder>(app_.environment().dataFolder);
-    app_.navigation().gpsFix->addListener(app_.navigation().gpsLog.get());
+    ports_.navigation.gpsLog = std::make_unique<GpsLogRecorder>(ports_.environment.dataFolder);
+    ports_.navigation.gpsFix->addListener(ports_.navigation.gpsLog.get());
     // The next upload sends what was recorded after the last one.
-    app_.navigation().gpsLog->uploadChunks().setNewestUploadedTime(std::max(0, getSettingInt(kUploadTimeSetting)));
-    const std::optional<std::string> show = app_.stores().settings->find(LogRecordInfoDialog::kShowSetting);
-    DialogStack* stack = app_.dialogStack();
+    ports_.navigation.gpsLog->uploadChunks().setNewestUploadedTime(std::max(0, getSettingInt(kUploadTimeSetting)));
+    const std::optional<std::string> show = ports_.stores.settings->find(LogRecordInfoDialog::kShowSetting);
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (stack != nullptr && (!show || show->empty() || *show == "true")) {
-        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-        app_.dialogQueue().queue(new LogRecordInfoDialog({app_.info(), *stack}, app_.navigation().gpsLog.get()),
+        std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
+        ports_.dialogQueue.queue(new LogRecordInfoDialog({ports_.info, *stack}, ports_.navigation.gpsLog.get()),
                                  nullptr, 1);
     }
     if (settingIs(LogRecordInfoDialog::kAllowedSetting, "true")) {
-        app_.navigation().gpsLog->start();
+        ports_.navigation.gpsLog->start();
     }
 }
 
 // Step 47: the GPS source; without one the platform hears that GPS is on.
 void BootSequence::gpsSource() {
-    app_.navigation().gpsSource = app_.openGpsSource();
-    if (!app_.navigation().gpsSource) {
-        app_.onGpsOn();
+    ports_.navigation.gpsSource = ports_.program.openGpsSource();
+    if (!ports_.navigation.gpsSource) {
+        ports_.program.onGpsOn();
     }
 }
 
@@ -544,12 +546,12 @@ void BootSequence::gpsSource() {
 // default view of the first map that covers it.
 void BootSequence::initialCountry() {
     uint32_t country = 0;
-    if (!app_.stores().databaseCreated || app_.platform().customisation == nullptr ||
-        !app_.platform().customisation->getCustomNumber(kCustomInitialCountry, country) || !app_.maps().registry) {
+    if (!ports_.stores.databaseCreated || ports_.platform.customisation == nullptr ||
+        !ports_.platform.customisation->getCustomNumber(kCustomInitialCountry, country) || !ports_.maps.registry) {
         return;
     }
     progress("Setting initial country...");
-    const MapRegistry& registry = *app_.maps().registry;
+    const MapRegistry& registry = *ports_.maps.registry;
     for (int i = 0; i < registry.count(); ++i) {
         const MapEntry* entry = registry.entry(i);
         if (entry == nullptr || !entry->mapFile) {
@@ -568,8 +570,8 @@ void BootSequence::initialCountry() {
         setSetting("WorldX", std::to_string(centre.x).c_str());
         setSetting("WorldY", std::to_string(centre.y).c_str());
         setSetting("ScaleFactor", std::to_string(int(kMapDefaultScale)).c_str());
-        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-        app_.menus().mapList().setMapView(centre.x, centre.y, kMapDefaultScale);
+        std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
+        ports_.menus.mapList().setMapView(centre.x, centre.y, kMapDefaultScale);
         std::fprintf(stderr, "boot: initial country %u shown at %d,%d\n", unsigned(country), centre.x, centre.y);
         return;
     }
@@ -578,11 +580,11 @@ void BootSequence::initialCountry() {
 // Steps 49 and 51 (what the device profile sets) and the demo's idle time
 // of step 52.
 void BootSequence::profileSettings() {
-    const platform::PlatformProfile* profile = app_.deviceProfile();
+    const platform::PlatformProfile* profile = ports_.program.deviceProfile();
     if (profile == nullptr) {
         return;
     }
-    if (app_.stores().databaseCreated && app_.stores().settings) {
+    if (ports_.stores.databaseCreated && ports_.stores.settings) {
         if (const std::string traffic = profile->text("Traffic"); !traffic.empty()) {
             setSetting("Traffic", profile->isTrue("Traffic") ? "true" : "false");
         }
@@ -594,27 +596,27 @@ void BootSequence::profileSettings() {
         if (map.front() == '@') {
             map.front() = '\t';
         }
-        app_.platform().alphaNumericMap = map;
+        ports_.platform.alphaNumericMap = map;
     }
-    app_.platform().demoIdleTime = profile->number("DemoIdleStartTime", app_.platform().demoIdleTime);
+    ports_.platform.demoIdleTime = profile->number("DemoIdleStartTime", ports_.platform.demoIdleTime);
 }
 
 // Steps 50 and 53: on a later start, the notice that the maps of a country
 // group come from different releases shows above the map screen, unless a
 // question or the map list (which says the same) is on top.
 void BootSequence::queueReleaseNotice() {
-    DialogStack* stack = app_.dialogStack();
-    if (app_.stores().databaseCreated || stack == nullptr || !app_.maps().registry) {
+    DialogStack* stack = ports_.screens.dialogStack.get();
+    if (ports_.stores.databaseCreated || stack == nullptr || !ports_.maps.registry) {
         return;
     }
-    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
+    std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
     const UIDialog* top = stack->top();
     if (top != nullptr && (std::strcmp(top->getBaseClassName(), "OptionPane") == 0 ||
                            std::strcmp(top->getClassName(), "MapListDialog") == 0)) {
         return;
     }
-    if (UIDialog* notice = MapListDialog::mismatchNotice(*stack, *app_.maps().registry)) {
-        app_.dialogQueue().queue(notice, app_.screens().mapScreen, 0);
+    if (UIDialog* notice = MapListDialog::mismatchNotice(*stack, *ports_.maps.registry)) {
+        ports_.dialogQueue.queue(notice, ports_.screens.mapScreen, 0);
     }
 }
 
@@ -626,41 +628,41 @@ void BootSequence::finish() {
     if (halted()) {
         return;
     }
-    app_.navigation().demo = std::make_unique<AppDemo>(
-        DemoPorts{app_.mainWindow, app_.environment(), app_.screens(), app_.maps(), app_.stores(), app_.demoControl()});
-    app_.navigation().gpsWasEnabled = app_.gps().isEnabled();
-    if (pathExists(joinPath(app_.environment().dataFolder, kInStoreMarker))) {
-        app_.postAppEvent(kEventStartDemo, 0);
+    ports_.navigation.demo = std::make_unique<AppDemo>(DemoPorts{ports_.mainWindow, ports_.environment, ports_.screens,
+                                                                 ports_.maps, ports_.stores, ports_.demoControl});
+    ports_.navigation.gpsWasEnabled = ports_.gps.isEnabled();
+    if (pathExists(joinPath(ports_.environment.dataFolder, kInStoreMarker))) {
+        ports_.ui.postAppEvent(kEventStartDemo, 0);
     }
-    app_.startUp().bootDone = true;
+    ports_.startUp.bootDone = true;
     if (cancelled()) {
         return;
     }
-    if (app_.navigation().itinerary) {
-        app_.navigation().itinerary->restoreSaved();
+    if (ports_.navigation.itinerary) {
+        ports_.navigation.itinerary->restoreSaved();
     }
-    if (!app_.bootServices().onlineContent) {
+    if (!ports_.services.onlineContent) {
         skipped(53, "content store");
-    } else if (!app_.online().content) {
-        app_.online().content = app_.bootServices().onlineContent(app_);
+    } else if (!ports_.online.content) {
+        ports_.online.content = ports_.services.onlineContent();
     }
     {
         // The traffic refresh follows the setting; switched on, the feed is
         // asked for at once.
-        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-        app_.traffic().refresh(app_.online().trafficEnabled, app_.online().trafficEnabled);
+        std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
+        ports_.traffic.refresh(ports_.online.trafficEnabled, ports_.online.trafficEnabled);
     }
-    app_.storeOffer().startTrgWatcher();
-    app_.storeOffer().queueStoreQuestion();
+    ports_.storeOffer.startTrgWatcher();
+    ports_.storeOffer.queueStoreQuestion();
     queueReleaseNotice();
     {
-        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-        app_.startUp().screenEnabled = true;
-        if (DialogStack* stack = app_.dialogStack(); stack != nullptr && stack->top() != nullptr) {
+        std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
+        ports_.startUp.screenEnabled = true;
+        if (DialogStack* stack = ports_.screens.dialogStack.get(); stack != nullptr && stack->top() != nullptr) {
             stack->top()->invalidate();
         }
     }
-    app_.postAppEvent(kEventBootCompleted, 0);
+    ports_.ui.postAppEvent(kEventBootCompleted, 0);
 }
 
 }  // namespace korvel

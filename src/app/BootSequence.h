@@ -8,18 +8,96 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace korvel {
 
-class Application;
+class AlertDisplay;
+class AlertSound;
+class AppDemoControl;
+class AppDialogQueue;
+class AppEnvironment;
+class AppEventHandler;
+class AppGps;
+class AppItinerary;
+class AppLocationMessages;
+class AppMenuHost;
+class AppPlatform;
+class AppRouting;
+class AppStartUp;
+class AppStorageCard;
+class AppStoreOffer;
+class AppTrafficRefresh;
+class AppUiThread;
 class DBManager;
+class InfoHost;
+class StartHost;
+struct BootServices;
+struct MapsWing;
+struct NavigationWing;
+struct OnlineWing;
+struct PlatformWing;
+struct ScreensWing;
+struct StoresWing;
+
+namespace platform {
+class MessageSink;
+}
+
+// What the boot makes of the parts that still stand on the whole
+// application (the routing with its itinerary, the map screen's hold on
+// routing and alerts, the volume of the screen taps): closures of the root.
+struct BootParts {
+    std::function<std::unique_ptr<AppRouting>()> routing;
+    std::function<std::unique_ptr<AppItinerary>(AppRouting& routing)> itinerary;
+    std::function<void()> attachRouting;
+    std::function<AlertSound*()> alertSound;
+    std::function<AlertDisplay*()> alertDisplay;
+    std::function<void()> attachAlerts;
+    std::function<void()> muteScreenTaps;
+};
+
+// The wings the boot fills, the creators of other wings' services, the
+// queue with its lock, the platform's operations, the owners whose part
+// of the start it runs (the start's flags, the event handler's progress
+// and failures, the dialogs queued for after the start, the GPS, the
+// demo, the store's offer, the traffic refresh, the card and received
+// messages), the hosts of the screens it queues, and the parts above.
+struct BootSequencePorts {
+    MapsWing& maps;
+    NavigationWing& navigation;
+    StoresWing& stores;
+    ScreensWing& screens;
+    OnlineWing& online;
+    PlatformWing& platform;
+    AppEnvironment& environment;
+    const BootServices& services;
+    AppUiThread& ui;
+    AppPlatform& program;
+    platform::MessageSink* const& mainWindow;
+    AppEventHandler& events;
+    AppStartUp& startUp;
+    AppDialogQueue& dialogQueue;
+    AppLocationMessages& locationMessages;
+    AppGps& gps;
+    AppDemoControl& demoControl;
+    AppStoreOffer& storeOffer;
+    AppTrafficRefresh& traffic;
+    AppStorageCard& card;
+    AppMenuHost& menus;
+    InfoHost& info;
+    StartHost& startScreens;
+    BootParts parts;
+};
 
 class BootSequence {
 public:
     static constexpr int kStepCount = 54;
 
-    BootSequence(Application& application, const std::atomic<bool>& stop);
+    BootSequence(BootSequencePorts ports, const std::atomic<bool>& stop);
     void run();
 
     // The standard folders below the installed data, made when missing.
@@ -94,7 +172,7 @@ private:
     void profileSettings();
     void finish();
 
-    Application& app_;
+    BootSequencePorts ports_;
     const std::atomic<bool>& stop_;
     // Step 25 chose the voice of the device's language.
     bool voiceOfDeviceLanguage_ = false;

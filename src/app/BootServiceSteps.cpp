@@ -3,20 +3,21 @@
 // and the sound output.
 #include "app/AppDataConnection.h"
 #include "app/AppDialogQueue.h"
-#include "app/AppMapScreen.h"
 #include "app/AppMenuHost.h"
+#include "app/AppPlatform.h"
 #include "app/AppStorageCard.h"
-#include "app/AppVolumeHost.h"
-#include "app/Application.h"
+#include "app/AppUiThread.h"
+#include "app/AppWings.h"
 #include "app/BootSequence.h"
+#include "app/BootServices.h"
 #include "content/OnlineContent.h"
+#include "core/config/AppEnvironment.h"
 #include "core/io/FolderOperations.h"
 #include "core/text/TextFold.h"
 #include "datafile/ArchiveInfo.h"
 #include "favourites/FavouritesBoot.h"
 #include "mapdata/MapFile.h"
 #include "screens/info/LegalInfoDialog.h"
-#include "screens/map/VolumeControl.h"
 #include "screens/settings/LangDialog.h"
 #include "screens/start/PrivacyStatementDialog.h"
 #include "storage/UserSchema.h"
@@ -58,7 +59,7 @@ std::vector<InstalledMap> installedMaps(const MapRegistry& registry) {
 // Step 8.
 void BootSequence::recentsStore() {
     progress("Init. Recent Manager ...");
-    if (!app_.bootServices().recents || !(app_.stores().recents = app_.bootServices().recents(app_))) {
+    if (!ports_.services.recents || !(ports_.stores.recents = ports_.services.recents())) {
         skipped(8, "recent destinations store");
     }
 }
@@ -66,7 +67,7 @@ void BootSequence::recentsStore() {
 // Step 9: the store also drops the feed items whose time has run out.
 void BootSequence::favouritesStore() {
     progress("Init. Favourites ...");
-    if (!app_.bootServices().favourites || !(app_.stores().favourites = app_.bootServices().favourites(app_))) {
+    if (!ports_.services.favourites || !(ports_.stores.favourites = ports_.services.favourites())) {
         skipped(9, "favourites store");
     }
 }
@@ -74,8 +75,8 @@ void BootSequence::favouritesStore() {
 // Step 22: recent destinations of other map releases and of maps no longer
 // installed go.
 void BootSequence::purgeRecents() {
-    if (app_.stores().recents && app_.maps().registry) {
-        app_.stores().recents->purgeOtherMaps(installedMaps(*app_.maps().registry));
+    if (ports_.stores.recents && ports_.maps.registry) {
+        ports_.stores.recents->purgeOtherMaps(installedMaps(*ports_.maps.registry));
     }
 }
 
@@ -83,27 +84,27 @@ void BootSequence::purgeRecents() {
 // setting "VoiceFile") or else the default one, and its language tables.
 BootSequence::Next BootSequence::voices() {
     progress("Loading Voices...");
-    if (!app_.bootServices().voices || !(app_.platform().voices = app_.bootServices().voices(app_))) {
+    if (!ports_.services.voices || !(ports_.platform.voices = ports_.services.voices())) {
         skipped(25, "language and voice manager");
         skipped(26, "language and voice manager");
         return Next::Go;
     }
     // The voice picked when the card was set up is the one to speak with.
-    if (UpdateManager* manager = app_.online().content ? app_.online().content->updateManager() : nullptr) {
+    if (UpdateManager* manager = ports_.online.content ? ports_.online.content->updateManager() : nullptr) {
         if (const std::string chosen = manager->takeChosenVoice(); !chosen.empty()) {
             setSetting("VoiceFile", chosen.c_str());
         }
     }
     // Until the user picks a voice, the device's language picks one that speaks it.
-    const std::optional<std::string> automatic = app_.stores().settings->find("OsAutoLanguageSelect");
-    const std::string& language = app_.platform().osLanguage;
+    const std::optional<std::string> automatic = ports_.stores.settings->find("OsAutoLanguageSelect");
+    const std::string& language = ports_.platform.osLanguage;
     voiceOfDeviceLanguage_ = !language.empty() &&
                              (!automatic || automatic->empty() || foldedEquals(*automatic, "true")) &&
                              selectVoiceForLanguage(language);
     if (voiceOfDeviceLanguage_) {
         return Next::Go;
     }
-    const std::optional<std::string> setting = app_.stores().settings->find("VoiceFile");
+    const std::optional<std::string> setting = ports_.stores.settings->find("VoiceFile");
     const std::string configured = setting.value_or(std::string());
     const bool chosen = (!configured.empty() && selectVoiceFile(configured)) || selectVoiceFile(kDefaultVoiceFile);
     return chosen ? Next::Go : fatal("Damaged voice files");
@@ -113,10 +114,10 @@ BootSequence::Next BootSequence::voices() {
 // whose archive says it speaks `language`; a speech voice is tried first.
 bool BootSequence::selectVoiceForLanguage(const std::string& language) {
     std::vector<std::string> folders;
-    if (!app_.environment().secondDataFolder.empty()) {
-        folders.push_back(joinPath(app_.environment().secondDataFolder, "voices"));
+    if (!ports_.environment.secondDataFolder.empty()) {
+        folders.push_back(joinPath(ports_.environment.secondDataFolder, "voices"));
     }
-    folders.push_back(joinPath(app_.environment().rootFolder, "voices"));
+    folders.push_back(joinPath(ports_.environment.rootFolder, "voices"));
     std::deque<std::string> candidates;
     for (const std::string& folder : folders) {
         std::vector<std::filesystem::path> files;
@@ -146,7 +147,7 @@ bool BootSequence::selectVoiceForLanguage(const std::string& language) {
 
 bool BootSequence::selectVoiceFile(const std::string& fileName) {
     std::string error;
-    if (!app_.platform().voices->selectVoice(fileName, &error)) {
+    if (!ports_.platform.voices->selectVoice(fileName, &error)) {
         std::fprintf(stderr, "boot: voice %s not chosen: %s\n", fileName.c_str(), error.c_str());
         return false;
     }
@@ -160,39 +161,38 @@ bool BootSequence::selectVoiceFile(const std::string& fileName) {
 // Step 27.
 void BootSequence::poiVisibilityStore() {
     progress("Init. POI visibility ...");
-    if (!app_.bootServices().poiVisibility ||
-        !(app_.stores().poiVisibility = app_.bootServices().poiVisibility(app_))) {
+    if (!ports_.services.poiVisibility || !(ports_.stores.poiVisibility = ports_.services.poiVisibility())) {
         skipped(27, "POI visibility store");
     }
 }
 
 // Step 28: the favourites files of earlier versions, converted once.
 void BootSequence::convertFavourites() {
-    if (!app_.stores().favourites) {
+    if (!ports_.stores.favourites) {
         skipped(28, "favourites store");
         return;
     }
     if (!settingIs("FavouritesConverted", "true")) {
         progress("Converting favourites...");
-        convertFavouritesOnce(*app_.stores().favourites);
+        convertFavouritesOnce(*ports_.stores.favourites);
     }
 }
 
 // Step 29's checks of the stores' tables, for the stores that exist.
 BootSequence::Next BootSequence::storeTableChecks(DBManager& db) {
-    if (app_.stores().favourites && !FavouritesDB::makeSchema(db)) {
+    if (ports_.stores.favourites && !FavouritesDB::makeSchema(db)) {
         return damagedDatabase("Corrupted database (error #3)!");
     }
-    if (app_.stores().favourites && !CommunityClient::tablesExist(db)) {
+    if (ports_.stores.favourites && !CommunityClient::tablesExist(db)) {
         CommunityClient::prepareDatabase(db);
         if (!CommunityClient::tablesExist(db)) {
             return damagedDatabase("Corrupted database (error #6)!");
         }
     }
-    if (app_.stores().poiVisibility && !PoiVisibilityStore::tablesExist(&db)) {
+    if (ports_.stores.poiVisibility && !PoiVisibilityStore::tablesExist(&db)) {
         return damagedDatabase("Corrupted database (error #4)!");
     }
-    if (app_.stores().recents && !app_.stores().recents->tableExists()) {
+    if (ports_.stores.recents && !ports_.stores.recents->tableExists()) {
         return damagedDatabase("Corrupted database (error #5)!");
     }
     return Next::Go;
@@ -202,34 +202,34 @@ BootSequence::Next BootSequence::storeTableChecks(DBManager& db) {
 // the platform's.
 void BootSequence::soundOutput() {
     progress("Init sound player ...");
-    if (!app_.platform().voices) {
+    if (!ports_.platform.voices) {
         skipped(30, "sound output");
     }
-    app_.platform().audioExtension = app_.createAudioExtension();
+    ports_.platform.audioExtension = ports_.program.createAudioExtension();
 }
 
 // Steps 37 to 39: new group and category numbers of the voice's language
 // tables, the OEM's hidden groups on a first start, and the stored
 // visibility once there is a map.
 void BootSequence::poiSettings() {
-    PoiVisibilityStore* store = app_.stores().poiVisibility.get();
-    DBManager* db = app_.stores().mainDb.get();
+    PoiVisibilityStore* store = ports_.stores.poiVisibility.get();
+    DBManager* db = ports_.stores.mainDb.get();
     if (store == nullptr || db == nullptr) {
         skipped(37, "POI visibility store");
         return;
     }
-    const float version = app_.platform().voices ? app_.platform().voices->languages().section(0).version : 0.0f;
+    const float version = ports_.platform.voices ? ports_.platform.voices->languages().section(0).version : 0.0f;
     if (LanguageManager::voiceVersionChanged(*db, version)) {
         progress("Updating Poi Settings ...");
         if (store->addMissingIds()) {
             LanguageManager::storeVoiceVersion(*db, version, UserSchema(*db).schemaVersion());
         }
     }
-    if (app_.stores().databaseCreated && app_.platform().appConfig &&
-        app_.platform().appConfig->poiGroupsVisibleOff()) {
+    if (ports_.stores.databaseCreated && ports_.platform.appConfig &&
+        ports_.platform.appConfig->poiGroupsVisibleOff()) {
         store->hideAllGroups();
     }
-    if (app_.maps().registry && app_.maps().registry->count() > 0) {
+    if (ports_.maps.registry && ports_.maps.registry->count() > 0) {
         progress("Loading Poi Settings ...");
         store->load();
     }
@@ -238,68 +238,68 @@ void BootSequence::poiSettings() {
 // Step 18: the community client, and the temporary community categories of
 // the last run detached. The device identifier is made once and kept.
 void BootSequence::communityClient() {
-    DBManager* db = app_.stores().mainDb.get();
-    if (!app_.stores().favourites || db == nullptr) {
+    DBManager* db = ports_.stores.mainDb.get();
+    if (!ports_.stores.favourites || db == nullptr) {
         skipped(18, "community client");
         return;
     }
     progress("Init. Community...");
     // The user database holds the community account: only its owner reads it.
     std::error_code ignored;
-    std::filesystem::permissions(app_.environment().databasePath,
+    std::filesystem::permissions(ports_.environment.databasePath,
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::replace, ignored);
     constexpr const char* kDeviceIdKey = "Community.DeviceId";
-    if (!app_.stores().settings || !app_.stores().settings->find(kDeviceIdKey)) {
+    if (!ports_.stores.settings || !ports_.stores.settings->find(kDeviceIdKey)) {
         std::random_device random;
         char id[17];
         std::snprintf(id, sizeof id, "%08x%08x", random(), random());
         setSetting(kDeviceIdKey, id);
     }
     CommunitySetup setup = CommunityClient::setupFromSettings(getSettingString(kDeviceIdKey),
-                                                              app_.environment().dataFolder, app_.mainWindow);
+                                                              ports_.environment.dataFolder, ports_.mainWindow);
     // All online services share the device profile's one base address.
-    if (const platform::PlatformProfile* profile = app_.deviceProfile();
+    if (const platform::PlatformProfile* profile = ports_.program.deviceProfile();
         profile != nullptr && profile->has(CommunityClient::kServiceAddressKey)) {
         setup.serviceAddress = profile->text(CommunityClient::kServiceAddressKey);
     }
-    app_.stores().community = std::make_unique<CommunityClient>(db, app_.stores().favourites.get(), std::move(setup));
-    app_.stores().community->detachExpiredItems();
-    app_.stores().community->detachTemporaryItems();
+    ports_.stores.community = std::make_unique<CommunityClient>(db, ports_.stores.favourites.get(), std::move(setup));
+    ports_.stores.community->detachExpiredItems();
+    ports_.stores.community->detachTemporaryItems();
 }
 
 // Step 17: the messaging service and whether it can send.
 void BootSequence::messagingService() {
-    if (!app_.platform().messaging) {
-        app_.platform().messaging = app_.createMessaging();
+    if (!ports_.platform.messaging) {
+        ports_.platform.messaging = ports_.program.createMessaging();
     }
-    if (!app_.platform().messaging) {
+    if (!ports_.platform.messaging) {
         skipped(17, "messaging service");
         return;
     }
-    app_.platform().canSendMessages = app_.platform().messaging->isSmsAvailable();
+    ports_.platform.canSendMessages = ports_.platform.messaging->isSmsAvailable();
 }
 
 // Step 44: the data connection's client.
 void BootSequence::connectionManager() {
-    if (!app_.platform().connection) {
-        app_.platform().connection = app_.createConnectionManager();
+    if (!ports_.platform.connection) {
+        ports_.platform.connection = ports_.program.createConnectionManager();
     }
-    if (!app_.platform().connection) {
+    if (!ports_.platform.connection) {
         skipped(44, "connection manager");
         return;
     }
-    attachDataConnection(*app_.platform().connection);
+    attachDataConnection(*ports_.platform.connection);
 }
 
 // Step 45: a device that can send messages shows the privacy statement
 // until the user has read it.
 void BootSequence::commsCheck() {
     progress("Checking comms ...");
-    DialogStack* stack = app_.dialogStack();
-    if (stack != nullptr && app_.platform().canSendMessages && settingIs(PrivacyStatementDialog::kSetting, "true")) {
-        std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-        app_.dialogQueue().queue(new PrivacyStatementDialog({app_.startScreens(), *stack}), nullptr, 2);
+    DialogStack* stack = ports_.screens.dialogStack.get();
+    if (stack != nullptr && ports_.platform.canSendMessages && settingIs(PrivacyStatementDialog::kSetting, "true")) {
+        std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
+        ports_.dialogQueue.queue(new PrivacyStatementDialog({ports_.startScreens, *stack}), nullptr, 2);
     }
 }
 
@@ -307,21 +307,21 @@ void BootSequence::commsCheck() {
 // and the list of alert files waiting to be imported.
 void BootSequence::speedCameras() {
     progress("Loading alerts...");
-    const AppEnvironment& environment = app_.environment();
+    const AppEnvironment& environment = ports_.environment;
     AlertsDB::Paths paths{environment.rootFolder, environment.secondDataFolder, environment.speedCamFolder,
                           environment.dataFolder};
-    const platform::PlatformProfile* profile = app_.deviceProfile();
-    auto maps = std::make_unique<AppAlertMaps>(app_.maps(), app_.navigation(), app_.screens());
+    const platform::PlatformProfile* profile = ports_.program.deviceProfile();
+    auto maps = std::make_unique<AppAlertMaps>(ports_.maps, ports_.navigation, ports_.screens);
     auto store = std::make_unique<AlertsDB>(
-        std::move(paths), AlertsHost{maps.get(), app_.mapScreen().mapAlertSound(), app_.mapScreen().mapAlertDisplay()},
+        std::move(paths), AlertsHost{maps.get(), ports_.parts.alertSound(), ports_.parts.alertDisplay()},
         profile != nullptr ? profile->text("RadarConeAngle") : std::string());
     store->reloadCountry(false);
     store->importList();
     std::fprintf(stderr, "boot: %zu speed-camera alerts of country %u loaded\n", store->loadedCount(),
                  unsigned(store->currentCountry()));
-    app_.stores().alertMaps = std::move(maps);
-    app_.stores().alerts = std::move(store);
-    app_.mapScreen().attachAlerts();
+    ports_.stores.alertMaps = std::move(maps);
+    ports_.stores.alerts = std::move(store);
+    ports_.parts.attachAlerts();
 }
 
 // Step 43: the legal notice until the user accepts it; the map of the
@@ -331,15 +331,15 @@ void BootSequence::legalNotice() {
         return;
     }
     const MapEntry* map =
-        app_.maps().registry ? app_.maps().registry->findMapByCountry(app_.maps().registry->currentCountry) : nullptr;
+        ports_.maps.registry ? ports_.maps.registry->findMapByCountry(ports_.maps.registry->currentCountry) : nullptr;
     const bool disclaimer =
         map != nullptr && map->mapFile && map->mapFile->info().present && map->mapFile->info().disclaimer;
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (stack == nullptr) {
         return;
     }
-    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-    app_.dialogQueue().queue(new LegalInfoDialog({app_.info(), *stack}, disclaimer), nullptr, 3);
+    std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
+    ports_.dialogQueue.queue(new LegalInfoDialog({ports_.info, *stack}, disclaimer), nullptr, 3);
 }
 
 // Step 46: the language list on a first start, when the voice choice asks
@@ -348,46 +348,45 @@ void BootSequence::legalNotice() {
 // notices.
 void BootSequence::languageDialog() {
     const bool forced = settingIs("ForceShowLangDialog", "true");
-    if (voiceOfDeviceLanguage_ || (!app_.stores().databaseCreated && !app_.screens().askLanguage && !forced)) {
+    if (voiceOfDeviceLanguage_ || (!ports_.stores.databaseCreated && !ports_.screens.askLanguage && !forced)) {
         return;
     }
-    if (!app_.stores().databaseCreated) {
+    if (!ports_.stores.databaseCreated) {
         setSetting("ForceShowLangDialog", "false");
     }
-    DialogStack* stack = app_.dialogStack();
+    DialogStack* stack = ports_.screens.dialogStack.get();
     if (stack == nullptr) return;
-    std::lock_guard<platform::RecursiveLock> guard(app_.applicationLock());
-    app_.dialogQueue().queue(openLangDialog({app_.menus(), *stack}, app_.menus()), nullptr, 4);
+    std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
+    ports_.dialogQueue.queue(openLangDialog({ports_.menus, *stack}, ports_.menus), nullptr, 4);
 }
 
 // Step 31: the power manager, started on the user's light mode.
 void BootSequence::powerManager() {
     progress("Building power manager ...");
-    if (!app_.platform().power) {
-        app_.platform().power = app_.createPowerManager();
+    if (!ports_.platform.power) {
+        ports_.platform.power = ports_.program.createPowerManager();
     }
-    if (!app_.platform().power) {
+    if (!ports_.platform.power) {
         skipped(31, "power manager");
         return;
     }
-    app_.platform().power->applyLightMode();
+    ports_.platform.power->applyLightMode();
 }
 
 // The program runs without the system's click on every screen tap.
 void BootSequence::screenTapSound() {
-    AppVolumeHost volume(app_.platform(), app_.bootServices());
-    VolumeControl::writeScreenTapVolume(volume, false);
+    ports_.parts.muteScreenTaps();
 }
 
 // Step 48: the storage-card watch on the installed data's folder.
 void BootSequence::cardWatch() {
-    auto watch = std::make_unique<platform::SysWatch>(app_.mainWindow, app_.card().present);
-    if (!watch->setWatchedPath(app_.environment().rootFolder)) {
+    auto watch = std::make_unique<platform::SysWatch>(ports_.mainWindow, ports_.card.present);
+    if (!watch->setWatchedPath(ports_.environment.rootFolder)) {
         std::fprintf(stderr, "boot: the data folder's path is too long to watch\n");
         return;
     }
     watch->createThread();
-    app_.platform().sysWatch = std::move(watch);
+    ports_.platform.sysWatch = std::move(watch);
 }
 
 }  // namespace korvel

@@ -5,7 +5,6 @@
 #include "app/AppPowerEvents.h"
 #include "app/AppStorageCard.h"
 
-#include "app/AppMapScreen.h"
 #include "app/AppScreensaver.h"
 #include "app/GpsSourceOpener.h"
 #include "core/events/AppEvents.h"
@@ -54,12 +53,6 @@ LinuxApplication::LinuxApplication(std::string title) : title_(std::move(title))
     createLocks();
     mainWindow = &queue_;
     setTheApplication(this);
-    bootServices().mapScreen = [](Application& app) { return app.mapScreen().createMapScreen(); };
-    bootServices().routeTo = [](Application& app, int32_t x, int32_t y) { app.mapScreen().routeFromHere(x, y); };
-    bootServices().releaseMapsForCard = [](Application& app) { return app.mapScreen().releaseMapScreenMaps(); };
-    bootServices().reloadMapsAfterCard = [](Application& app, bool routeDropped) {
-        app.mapScreen().reloadMapScreenMaps(routeDropped);
-    };
 }
 
 LinuxApplication::~LinuxApplication() {

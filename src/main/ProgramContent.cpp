@@ -14,8 +14,8 @@ constexpr const char* kBaseUrlKey = "Services.BaseUrl";
 
 }  // namespace
 
-std::function<std::unique_ptr<OnlineContent>(Application&)> programOnlineContent() {
-    return [](Application& app) {
+std::function<std::unique_ptr<OnlineContent>()> programOnlineContent(Application& app) {
+    return [&app] {
         const platform::PlatformProfile* profile = app.deviceProfile();
         OnlineContentSetup setup;
         setup.base = readServiceBase(profile != nullptr ? profile->text(kBaseUrlKey) : std::string());

@@ -10,6 +10,6 @@ namespace korvel {
 class Application;
 class OnlineContent;
 
-std::function<std::unique_ptr<OnlineContent>(Application&)> programOnlineContent();
+std::function<std::unique_ptr<OnlineContent>()> programOnlineContent(Application& app);
 
 }  // namespace korvel

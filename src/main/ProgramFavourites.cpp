@@ -9,20 +9,7 @@
 
 namespace korvel {
 
-ProgramFavourites::ProgramFavourites(Application& app) : app_(app) {
-    // The companions' launch action 2: every favourite, to navigate to.
-    app.bootServices().favouritesList = [this](Application&) {
-        FavouritesDB* store = app_.favourites().store();
-        DialogStack* stack = app_.dialogStack();
-        if (store == nullptr || stack == nullptr || store->countUserFavourites(0) == 0) return false;
-        stack->show(FavouritesListDialog::create({app_.favourites(), *stack}));
-        return true;
-    };
-}
-
-ProgramFavourites::~ProgramFavourites() {
-    app_.bootServices().favouritesList = nullptr;
-}
+ProgramFavourites::ProgramFavourites(Application& app) : app_(app) {}
 
 bool ProgramFavourites::open(const std::string& name, std::string& reason) {
     DialogStack* stack = app_.dialogStack();

@@ -1,6 +1,5 @@
-// The favourites screens in the program: the favourites list of the
-// companions' launch action, and the screens a script opens by name
-// ("open FavouritesCategoriesDialog").
+// The favourites screens a script opens by name ("open
+// FavouritesCategoriesDialog").
 #pragma once
 
 #include <string>
@@ -12,7 +11,6 @@ class Application;
 class ProgramFavourites {
 public:
     explicit ProgramFavourites(Application& app);
-    ~ProgramFavourites();
     ProgramFavourites(const ProgramFavourites&) = delete;
     ProgramFavourites& operator=(const ProgramFavourites&) = delete;
 

@@ -3,7 +3,6 @@
 #include "app/Application.h"
 #include "platform/linux/NullAudioOutput.h"
 #include "platform/linux/audio/SdlAudioOutput.h"
-#include "voice/VoiceSettings.h"
 #include "voice/VoiceSystem.h"
 #include "voice/WaveFileOutput.h"
 
@@ -22,27 +21,19 @@ constexpr uint32_t kSentenceGapMs = 300;
 
 }  // namespace
 
-std::function<std::unique_ptr<VoiceSystem>(Application&)> programVoices(bool headless,
-                                                                        std::unique_ptr<platform::AudioOutput> output) {
+std::function<std::unique_ptr<platform::AudioOutput>()> programSoundOutput(
+    bool headless, std::unique_ptr<platform::AudioOutput> output) {
     // Held apart so the creator stays copyable; the boot calls it once.
     auto given = std::make_shared<std::unique_ptr<platform::AudioOutput>>(std::move(output));
-    return [headless, given](Application& app) {
-        VoiceSystemOptions options;
-        options.dataFolder = app.environment().rootFolder;
-        options.secondDataFolder = app.environment().secondDataFolder;
-        options.settings = &VoiceSettings::store();
-        // Where the device sets the volume itself the settings offer no
-        // volume row, and the samples keep their level.
-        const platform::PlatformProfile* profile = app.deviceProfile();
-        options.hardwareVolume = profile != nullptr && profile->isTrue("HWVolumeControl");
-        std::unique_ptr<platform::AudioOutput> output = std::move(*given);
-        if (!output && headless) {
-            // Made here so the script can see what reached it.
-            output = std::make_unique<platform::NullAudioOutput>();
-        } else if (!output) {
-            output = platform::deviceAudioOutput(SoundPlayer::kRecordedRate);
+    return [headless, given]() -> std::unique_ptr<platform::AudioOutput> {
+        if (*given) {
+            return std::move(*given);
         }
-        return VoiceSystem::create(std::move(output), std::move(options));
+        if (headless) {
+            // Made here so the script can see what reached it.
+            return std::make_unique<platform::NullAudioOutput>();
+        }
+        return platform::deviceAudioOutput(SoundPlayer::kRecordedRate);
     };
 }
 
@@ -55,7 +46,7 @@ std::unique_ptr<platform::AudioOutput> spokenWaveFile(const std::string& path, s
     return file;
 }
 
-bool logSpokenPrompts(BootServices& services, const std::string& path, std::string& reason) {
+bool logSpokenPrompts(BootServices& services, Application& app, const std::string& path, std::string& reason) {
     std::shared_ptr<std::FILE> log(std::fopen(path.c_str(), "w"), [](std::FILE* file) {
         if (file != nullptr) std::fclose(file);
     });
@@ -63,7 +54,7 @@ bool logSpokenPrompts(BootServices& services, const std::string& path, std::stri
         reason = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
-    services.spokenSentence = [log](Application& app, int metres, const std::string& sentence) {
+    services.spokenSentence = [log, &app](int metres, const std::string& sentence) {
         if (app.platform().voices) {
             if (auto* file = dynamic_cast<WaveFileOutput*>(&app.platform().voices->output())) {
                 file->addSilence(kSentenceGapMs);
@@ -74,7 +65,7 @@ bool logSpokenPrompts(BootServices& services, const std::string& path, std::stri
         std::fprintf(log.get(), "say %d m \"%s\"\n", metres, sentence.c_str());
         std::fflush(log.get());
     };
-    services.playedPrompt = [log](Application& /*app*/, const std::string& prompt) {
+    services.playedPrompt = [log](const std::string& prompt) {
         std::fprintf(log.get(), "play \"%s\"\n", prompt.c_str());
         std::fflush(log.get());
     };
@@ -83,14 +74,14 @@ bool logSpokenPrompts(BootServices& services, const std::string& path, std::stri
 
 void countSpokenPrompts(BootServices& services, std::atomic<uint64_t>& count) {
     if (auto said = services.spokenSentence) {
-        services.spokenSentence = [said, &count](Application& app, int metres, const std::string& sentence) {
-            said(app, metres, sentence);
+        services.spokenSentence = [said, &count](int metres, const std::string& sentence) {
+            said(metres, sentence);
             ++count;
         };
     }
     if (auto played = services.playedPrompt) {
-        services.playedPrompt = [played, &count](Application& app, const std::string& prompt) {
-            played(app, prompt);
+        services.playedPrompt = [played, &count](const std::string& prompt) {
+            played(prompt);
             ++count;
         };
     }

@@ -1,6 +1,6 @@
-// The program's voices: the boot's creator of the language and voice
-// manager with its sound output, and the script's "speak" command that
-// says an instruction through them as guidance does.
+// The program's voices: the sound output they speak into, the log of what
+// they said, and the script's "speak" command that says an instruction
+// through them as guidance does.
 #pragma once
 
 #include "app/BootServices.h"
@@ -13,10 +13,11 @@
 
 namespace korvel {
 
-// Voices from the installed data's "voices" folders (and the second data
-// folder's); sound through SDL2 audio, or the null sink when headless, or
-// into `output` when one is given.
-std::function<std::unique_ptr<VoiceSystem>(Application&)> programVoices(
+class Application;
+
+// The sound output of the voices: SDL2 audio, or the null sink when
+// headless, or `output` when one is given. Made once, when the boot asks.
+std::function<std::unique_ptr<platform::AudioOutput>()> programSoundOutput(
     bool headless, std::unique_ptr<platform::AudioOutput> output = nullptr);
 
 // A WAVE file for what the voice says, created now (at the rate of its
@@ -28,7 +29,7 @@ std::unique_ptr<platform::AudioOutput> spokenWaveFile(const std::string& path, s
 // puts a pause before it into the voice's WAVE file when it has one; every
 // prompt the map screen plays (fix sounds, speed-camera warnings) becomes a
 // line `play "NAME"`. False with the reason when the log cannot be created.
-bool logSpokenPrompts(BootServices& services, const std::string& path, std::string& reason);
+bool logSpokenPrompts(BootServices& services, Application& app, const std::string& path, std::string& reason);
 // Counts into `count` every sentence said and prompt played that the
 // services log (with a log of the prompts: without one nothing counts).
 void countSpokenPrompts(BootServices& services, std::atomic<uint64_t>& count);

@@ -17,11 +17,8 @@
 #include "main/LinuxApplication.h"
 #include "main/ProgramContent.h"
 #include "main/ProgramFavourites.h"
-#include "main/ProgramMessages.h"
-#include "main/ProgramNotices.h"
 #include "main/ProgramOptions.h"
 #include "main/ProgramRecords.h"
-#include "main/ProgramStores.h"
 #include "main/ProgramVoice.h"
 #include "main/ScreenDriver.h"
 #include "main/ScriptRunner.h"
@@ -200,8 +197,14 @@ int runProgram(const ProgramOptions& options) {
         std::fprintf(stderr, "korvel: %s\n", error.c_str());
         return 1;
     }
-    app.bootServices().voices = programVoices(options.headless, std::move(wavOutput));
-    if (!options.promptLog.empty() && !logSpokenPrompts(app.bootServices(), options.promptLog, error)) {
+    PlatformParts parts;
+    parts.soundOutput = programSoundOutput(options.headless, std::move(wavOutput));
+    parts.writeRegistryNumber = [](const std::string& key, const std::string& name, uint32_t value) {
+        platform::RegistryStore store;
+        return store.writeNumber(key, name, value) ? 0 : 1;
+    };
+    app.assemble(std::move(parts));
+    if (!options.promptLog.empty() && !logSpokenPrompts(app.bootServices(), app, options.promptLog, error)) {
         std::fprintf(stderr, "korvel: %s\n", error.c_str());
         return 1;
     }
@@ -210,14 +213,7 @@ int runProgram(const ProgramOptions& options) {
     script.setPromptCounter([&prompts] { return prompts.load(); });
     script.setCondition("silent",
                         [&app] { return !app.platform().voices || !app.platform().voices->player().isPlaying(); });
-    fillStoreCreators(app.bootServices());
-    fillMessageCreators(app.bootServices());
-    fillEventNotice(app.bootServices());
-    app.bootServices().writeRegistryNumber = [](const std::string& key, const std::string& name, uint32_t value) {
-        platform::RegistryStore store;
-        return store.writeNumber(key, name, value) ? 0 : 1;
-    };
-    app.bootServices().onlineContent = programOnlineContent();
+    app.bootServices().onlineContent = programOnlineContent(app);
     script.setSpeaker(
         [&app](const std::string& name, std::string& reason) { return speakInstruction(app, name, reason); });
     ProgramFavourites favourites(app);

@@ -53,7 +53,7 @@ protected:
 
 TEST_F(AppCommandsTest, HomeNeedsBothCoordinatesForTheLaunchAction) {
     int routes = 0;
-    app_.bootServices().routeTo = [&routes](Application&, int32_t, int32_t) { ++routes; };
+    app_.bootServices().routeTo = [&routes](int32_t, int32_t) { ++routes; };
     setSettingInt("HomeX", 0);
     setSettingInt("HomeY", 5);
     app_.launchRequests().onRequest(AppLaunchRequests::kRequestHome);
@@ -90,7 +90,7 @@ TEST_F(AppCommandsTest, ActionsWaitForTheStartAndRunOnce) {
 // The recent-destination action routes to the newest destination stored.
 TEST_F(AppCommandsTest, RecentLaunchActionRoutesToTheNewestDestination) {
     MapPoint routed;
-    app_.bootServices().routeTo = [&routed](Application&, int32_t x, int32_t y) { routed = MapPoint{x, y}; };
+    app_.bootServices().routeTo = [&routed](int32_t x, int32_t y) { routed = MapPoint{x, y}; };
     int64_t now = 1000;
     RecentsDB::Options options;
     options.now = [&now] { return now; };
@@ -131,7 +131,7 @@ TEST_F(AppCommandsTest, ConnectionEventsShowTheNoticeAndTellTheScreen) {
     std::vector<int> kinds;
     app_.screens().dialogStack->show(new ListeningDialog(heard));
     app_.platform().connection = std::make_unique<platform::ConnectionManager>(nullptr, dir_.path().string());
-    app_.bootServices().eventNotice.create = [&kinds](Application&, int kind) -> UIDialog* {
+    app_.bootServices().eventNotice.create = [&kinds](int kind) -> UIDialog* {
         kinds.push_back(kind);
         return new test::ProbeDialog("AppEventDialog");
     };
@@ -176,13 +176,13 @@ TEST_F(AppCommandsTest, CountryChangesWaitForAnIdleBootThread) {
     timer.start();
     std::mutex jobsMutex;
     std::vector<uint16_t> countries;
-    app_.bootServices().countryJob = [&](Application&, uint16_t country, const std::atomic<bool>&) {
+    app_.bootServices().countryJob = [&](uint16_t country, const std::atomic<bool>&) {
         std::lock_guard guard(jobsMutex);
         countries.push_back(country);
     };
     app_.screens().mapScreen = app_.dialogStack()->top();
-    app_.platform().bootThread =
-        std::make_unique<BootThread>([this](const std::atomic<bool>& stop) { BootSequence(app_, stop).run(); });
+    app_.platform().bootThread = std::make_unique<BootThread>(
+        [this](const std::atomic<bool>& stop) { BootSequence(app_.bootPorts(), stop).run(); });
     const auto waitIdle = [&] {
         for (int i = 0; i < 500 && app_.platform().bootThread->state() != BootThread::kIdle; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

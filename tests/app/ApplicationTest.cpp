@@ -164,7 +164,7 @@ TEST(ApplicationTest, AReceivedMessageIsTakenOnlyWhenItsDialogIsShown) {
     // Without the dialog of received messages the sender keeps the message.
     EXPECT_FALSE(app.locationMessages().onMessage("+423", location, false));
     int shownKind = -1;
-    app.bootServices().receivedMessage = [&shownKind](Application&, int kind, const std::string&, const std::string&) {
+    app.bootServices().receivedMessage = [&shownKind](int kind, const std::string&, const std::string&) {
         shownKind = kind;
         return nullptr;  // the dialog cannot be made
     };
@@ -175,7 +175,7 @@ TEST(ApplicationTest, AReceivedMessageIsTakenOnlyWhenItsDialogIsShown) {
     EXPECT_FALSE(app.locationMessages().onMessage("+423", location, true));
     EXPECT_EQ(shownKind, -1);
     // A shared category is taken too once its dialog is shown.
-    app.bootServices().receivedMessage = [&shownKind](Application&, int kind, const std::string&, const std::string&) {
+    app.bootServices().receivedMessage = [&shownKind](int kind, const std::string&, const std::string&) {
         shownKind = kind;
         return new test::ProbeDialog("Received");
     };

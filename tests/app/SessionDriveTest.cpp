@@ -67,7 +67,7 @@ void drive(uint32_t pace, uint32_t stepMs, int starveMs, DriveRecord& record,
     app.environment().setRootFolder(kCard);
     app.maps().registry = std::make_unique<MapRegistry>(app.environment());
     ASSERT_GT(app.maps().registry->scanMaps(), 0);
-    app.bootServices().spokenSentence = [&record](Application&, int, const std::string& sentence) {
+    app.bootServices().spokenSentence = [&record](int, const std::string& sentence) {
         record.said.push_back(sentence);
     };
     // The car waits where the recording starts.

@@ -82,7 +82,7 @@ TEST_P(StartUpTest, InstalledDataDecidesBetweenBootAndRepair) {
     if (c.updateLeft) {
         std::filesystem::create_directories(device.file("userdata/updates"));
         std::ofstream(device.file("userdata/updates/updatebasket.xml")) << "reinstall";
-        app.bootServices().onlineContent = [&device](Application&) {
+        app.bootServices().onlineContent = [&device]() {
             OnlineContentSetup setup;
             setup.base = readServiceBase("http://127.0.0.1:9");
             setup.dataFolder = device.installedFolder();
