@@ -1,6 +1,6 @@
 #include "app/AppSettings.h"
 
-#include "app/Application.h"
+#include "app/AppWings.h"
 #include "storage/SettingRanges.h"
 #include "storage/SettingsStore.h"
 
@@ -18,18 +18,6 @@ std::optional<int32_t> settingNumber(const StoresWing& stores, std::string_view 
 
 void storeSetting(StoresWing& stores, std::string_view key, std::string_view value) {
     if (stores.settings) stores.settings->setSetting(key, value);
-}
-
-std::string settingText(const Application& app, std::string_view key) {
-    return settingText(app.stores(), key);
-}
-
-std::optional<int32_t> settingNumber(const Application& app, std::string_view key) {
-    return settingNumber(app.stores(), key);
-}
-
-void storeSetting(Application& app, std::string_view key, std::string_view value) {
-    storeSetting(app.stores(), key, value);
 }
 
 }  // namespace korvel

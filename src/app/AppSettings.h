@@ -10,7 +10,6 @@
 
 namespace korvel {
 
-class Application;
 struct StoresWing;
 
 // The stored text; empty when the setting is missing.
@@ -20,11 +19,5 @@ std::string settingText(const StoresWing& stores, std::string_view key);
 // missing or not wholly a number.
 std::optional<int32_t> settingNumber(const StoresWing& stores, std::string_view key);
 void storeSetting(StoresWing& stores, std::string_view key, std::string_view value);
-
-// The same over the application's stores, for the owners that still hold
-// the whole application.
-std::string settingText(const Application& app, std::string_view key);
-std::optional<int32_t> settingNumber(const Application& app, std::string_view key);
-void storeSetting(Application& app, std::string_view key, std::string_view value);
 
 }  // namespace korvel

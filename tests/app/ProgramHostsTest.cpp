@@ -84,7 +84,7 @@ protected:
         ASSERT_TRUE(app_.profile.load(path));
         app_.hasProfile = true;
     }
-    std::string setting(const char* key) { return settingText(app_, key); }
+    std::string setting(const char* key) { return settingText(app_.stores(), key); }
     std::string topName() { return app_.dialogStack()->top()->getClassName(); }
 
     test::TempDir dir_;
