@@ -4,19 +4,22 @@
 // meaning on a platform says why beside its implementation there.
 #pragma once
 
-#include "core/threading/WindowTimer.h"
-#include "platform/ConnectionManager.h"
-#include "platform/MessagingService.h"
-#include "platform/PlatformProfile.h"
-#include "platform/PowerManager.h"
-#include "platform/RecursiveLock.h"
-#include "ui/DialogStack.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace korvel {
+
+namespace platform {
+class ConnectionManager;
+class MessagingService;
+class PowerManager;
+class RecursiveLock;
+class PlatformProfile;
+}  // namespace platform
+
+class DialogStack;
+class WindowTimer;
 
 // Makes the locks the program shares between threads.
 class LockFactory {

@@ -11,6 +11,7 @@
 #include "app/AppRouting.h"
 #include "app/AppScreensaver.h"
 #include "app/AppToolkitEnvironment.h"
+#include "app/AppWings.h"
 #include "app/Application.h"
 #include "app/ApplicationOwners.h"
 #include "app/BootThread.h"
@@ -27,138 +28,138 @@ namespace korvel {
 void Application::shutdown() {
     countryChange().cancel();
     screensaver().release();
-    online_.trgWatcher.reset();
-    online_.trgLock.reset();
+    wings_->online.trgWatcher.reset();
+    wings_->online.trgLock.reset();
     // The boot thread may still be opening the databases: it stops first.
-    if (platform_.bootThread) {
-        platform_.bootThread->interrupt();
-        platform_.bootThread.reset();
+    if (wings_->platform.bootThread) {
+        wings_->platform.bootThread->interrupt();
+        wings_->platform.bootThread.reset();
     }
     // The favourites screens' searches go while the stores and maps they
     // read still stand.
     owners_->favouritesHost.releaseSearch();
     // The demo player posts input to the screens: it stops before them.
-    navigation_.demo.reset();
+    wings_->navigation.demo.reset();
     // A demonstration's data set goes; the user's stores are written back.
     demoControl().useMainData();
-    online_.trafficTimer.cancel();
+    wings_->online.trafficTimer.cancel();
     // The route finder's traffic events are kept for the next start.
-    if (stores_.favourites && navigation_.routing) {
-        stores_.favourites->storeTrafficEvents();
+    if (wings_->stores.favourites && wings_->navigation.routing) {
+        wings_->stores.favourites->storeTrafficEvents();
     }
     // The backlight goes back to the system as it was found.
-    platform_.power.reset();
-    platform_.messaging.reset();
-    if (platform_.connection) {
-        detachDataConnection(*platform_.connection);
-        platform_.connection.reset();
+    wings_->platform.power.reset();
+    wings_->platform.messaging.reset();
+    if (wings_->platform.connection) {
+        detachDataConnection(*wings_->platform.connection);
+        wings_->platform.connection.reset();
     }
-    if (platform_.sysWatch) {
-        platform_.sysWatch->stop();
-        platform_.sysWatch.reset();
+    if (wings_->platform.sysWatch) {
+        wings_->platform.sysWatch->stop();
+        wings_->platform.sysWatch.reset();
     }
-    if (DBManager* db = stores_.mainDb.get(); db != nullptr) {
+    if (DBManager* db = wings_->stores.mainDb.get(); db != nullptr) {
         db->directQuery("PRAGMA synchronous = ON;");
     }
     // A driven itinerary is offered again at the next start.
-    if (navigation_.itinerary) {
-        navigation_.itinerary->keepForNextStart();
+    if (wings_->navigation.itinerary) {
+        wings_->navigation.itinerary->keepForNextStart();
     }
-    navigation_.gpsSource.reset();
+    wings_->navigation.gpsSource.reset();
     // The log writes out what it holds before the recorder goes.
     // A running upload reads the recorder's logs: it ends first.
-    navigation_.trackLogUploader.reset();
-    navigation_.trackLogHttp.reset();
-    if (navigation_.gpsLog) {
-        navigation_.gpsFix->removeListener(navigation_.gpsLog.get());
-        navigation_.gpsLog->stop();
-        navigation_.gpsLog.reset();
+    wings_->navigation.trackLogUploader.reset();
+    wings_->navigation.trackLogHttp.reset();
+    if (wings_->navigation.gpsLog) {
+        wings_->navigation.gpsFix->removeListener(wings_->navigation.gpsLog.get());
+        wings_->navigation.gpsLog->stop();
+        wings_->navigation.gpsLog.reset();
     }
-    if (screens_.splash != nullptr && !screens_.splashOwnedByStack) {
-        delete screens_.splash;
+    if (wings_->screens.splash != nullptr && !wings_->screens.splashOwnedByStack) {
+        delete wings_->screens.splash;
     }
-    screens_.splash = nullptr;
-    if (screens_.dialogStack && screens_.searchEngines) {
+    wings_->screens.splash = nullptr;
+    if (wings_->screens.dialogStack && wings_->screens.searchEngines) {
         // The search screens leave the service before it stops.
-        screens_.dialogStack->closeToRoot();
-        screens_.dialogStack->purgePending();
+        wings_->screens.dialogStack->closeToRoot();
+        wings_->screens.dialogStack->purgePending();
     }
     // No search runs once the engines and the maps they read go.
-    if (screens_.search) {
-        screens_.search->stop();
-        screens_.search->setEngines(nullptr);
+    if (wings_->screens.search) {
+        wings_->screens.search->stop();
+        wings_->screens.search->setEngines(nullptr);
     }
     setSearchWorker(nullptr);
-    screens_.searchEngines.reset();
-    if (screens_.dialogStack) {
-        screens_.dialogStack->destroyAll();
-        screens_.dialogStack.reset();
+    wings_->screens.searchEngines.reset();
+    if (wings_->screens.dialogStack) {
+        wings_->screens.dialogStack->destroyAll();
+        wings_->screens.dialogStack.reset();
     }
-    screens_.mapScreen = nullptr;
+    wings_->screens.mapScreen = nullptr;
     // The online workers stop once no dialog observes them, before the timers go.
-    online_.content.reset();
-    navigation_.itinerary.reset();
-    navigation_.session.reset();
-    navigation_.routing.reset();
-    screens_.mapViewHost.reset();
-    screens_.overlay.reset();
+    wings_->online.content.reset();
+    wings_->navigation.itinerary.reset();
+    wings_->navigation.session.reset();
+    wings_->navigation.routing.reset();
+    wings_->screens.mapViewHost.reset();
+    wings_->screens.overlay.reset();
     // The landmark models and the GL context go after the map view that drew
     // them; the display goes with the program, and the driver's threads with it.
     Map3DObjects::shutdown3DRenderer();
     platform::EglContext::terminateDisplay();
-    if (appTimer() == platform_.timer.get()) {
+    if (appTimer() == wings_->platform.timer.get()) {
         setAppTimer(nullptr);
     }
-    platform_.timer.reset();
+    wings_->platform.timer.reset();
     // The player's thread stops before the settings and archives it reads go.
-    platform_.voices.reset();
-    platform_.audioExtension.reset();
+    wings_->platform.voices.reset();
+    wings_->platform.audioExtension.reset();
     // The stores write their last changes before the database closes.
-    if (stores_.poiVisibility) {
-        stores_.poiVisibility->flush();
-        stores_.poiVisibility.reset();
+    if (wings_->stores.poiVisibility) {
+        wings_->stores.poiVisibility->flush();
+        wings_->stores.poiVisibility.reset();
     }
-    stores_.poiFavourites.reset();
-    if (stores_.community) {
-        stores_.community->detachExpiredItems();
-        stores_.community->detachTemporaryItems();
-        stores_.community.reset();
+    wings_->stores.poiFavourites.reset();
+    if (wings_->stores.community) {
+        wings_->stores.community->detachExpiredItems();
+        wings_->stores.community->detachTemporaryItems();
+        wings_->stores.community.reset();
     }
-    stores_.alerts.reset();
-    stores_.alertMaps.reset();
-    stores_.favourites.reset();
-    stores_.demoFavourites.reset();
-    online_.trafficEvents.reset();
-    stores_.recents.reset();
-    stores_.demoRecents.reset();
-    if (stores_.settings) {
+    wings_->stores.alerts.reset();
+    wings_->stores.alertMaps.reset();
+    wings_->stores.favourites.reset();
+    wings_->stores.demoFavourites.reset();
+    wings_->online.trafficEvents.reset();
+    wings_->stores.recents.reset();
+    wings_->stores.demoRecents.reset();
+    if (wings_->stores.settings) {
         published().settings = nullptr;
-        stores_.settings.reset();
+        wings_->stores.settings.reset();
     }
     published().database = nullptr;
-    for (std::unique_ptr<DBManager>* db : {&stores_.mainDb, &stores_.demoDb}) {
+    for (std::unique_ptr<DBManager>* db : {&wings_->stores.mainDb, &wings_->stores.demoDb}) {
         if (*db) {
             (*db)->close();
             db->reset();
         }
     }
-    maps_.registry.reset();
-    maps_.shields.reset();
-    maps_.modelFiles.reset();
-    if (maps_.pageCache) {
+    wings_->maps.registry.reset();
+    wings_->maps.shields.reset();
+    wings_->maps.modelFiles.reset();
+    if (wings_->maps.pageCache) {
         published().pageCache = nullptr;
-        maps_.pageCache.reset();
+        wings_->maps.pageCache.reset();
     }
-    screens_.imageCache.setImagesArchive(nullptr);
-    if (globalImageCache() == &screens_.imageCache) {
+    wings_->screens.imageCache.setImagesArchive(nullptr);
+    if (globalImageCache() == &wings_->screens.imageCache) {
         setGlobalImageCache(nullptr);
     }
-    maps_.images.reset();
-    maps_.imagesOpen = false;
+    wings_->maps.images.reset();
+    wings_->maps.imagesOpen = false;
     closeErrorLog();
     removeToolkitEnvironment(&toolkit());
-    platform_.appConfig.reset();
-    platform_.oemConfig.free();
+    wings_->platform.appConfig.reset();
+    wings_->platform.oemConfig.free();
     dialogQueue().clear();
 }
 

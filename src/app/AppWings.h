@@ -220,4 +220,14 @@ struct PlatformWing {
     std::unique_ptr<platform::ConnectionManager> connection;
 };
 
+// Every wing, as the root holds them.
+struct AppWings {
+    MapsWing maps;
+    NavigationWing navigation;
+    StoresWing stores;
+    ScreensWing screens;
+    OnlineWing online;
+    PlatformWing platform;
+};
+
 }  // namespace korvel

@@ -4,6 +4,7 @@
 #include "app/AppMapScreen.h"
 #include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
+#include "app/AppWings.h"
 #include "app/AppTraffic.h"
 #include "app/AppVolumeHost.h"
 #include "app/ApplicationOwners.h"
@@ -32,12 +33,56 @@ void setTheApplication(Application* app) {
     application.store(app);
 }
 
-Application::Application() : owners_(std::make_unique<Owners>(*this)) {
-    screens_.search = std::make_unique<SearchService>();
+Application::Application() : wings_(std::make_unique<AppWings>()), owners_(std::make_unique<Owners>(*this)) {
+    wings_->screens.search = std::make_unique<SearchService>();
 }
 
 Application::~Application() {
     shutdown();
+}
+
+MapsWing& Application::maps() {
+    return wings_->maps;
+}
+
+const MapsWing& Application::maps() const {
+    return wings_->maps;
+}
+
+NavigationWing& Application::navigation() {
+    return wings_->navigation;
+}
+
+StoresWing& Application::stores() {
+    return wings_->stores;
+}
+
+const StoresWing& Application::stores() const {
+    return wings_->stores;
+}
+
+ScreensWing& Application::screens() {
+    return wings_->screens;
+}
+
+const ScreensWing& Application::screens() const {
+    return wings_->screens;
+}
+
+OnlineWing& Application::online() {
+    return wings_->online;
+}
+
+PlatformWing& Application::platform() {
+    return wings_->platform;
+}
+
+const PlatformWing& Application::platform() const {
+    return wings_->platform;
+}
+
+DialogStack* Application::dialogStack() const {
+    return wings_->screens.dialogStack.get();
 }
 
 bool Application::postAppEvent(int code, intptr_t param) {
@@ -121,7 +166,7 @@ AppMapScreen& Application::mapScreen() {
 }
 
 RoutingPorts Application::routingPorts() {
-    RoutingPorts ports{maps_, navigation_, platform_, stores_, screens_, owners_->toolkit, mainWindow, {}, {}};
+    RoutingPorts ports{wings_->maps, wings_->navigation, wings_->platform, wings_->stores, wings_->screens, owners_->toolkit, mainWindow, {}, {}};
     if (bootServices_.spokenSentence) {
         ports.spokenSentence = [this](int metres, const std::string& sentence) {
             bootServices_.spokenSentence(metres, sentence);
@@ -182,11 +227,11 @@ void Application::assemble(PlatformParts parts) {
     bootServices_.routeTo = [this](int32_t x, int32_t y) { mapScreen().routeFromHere(x, y); };
     bootServices_.releaseMapsForCard = [this] { return mapScreen().releaseMapScreenMaps(); };
     bootServices_.reloadMapsAfterCard = [this](bool routeDropped) { mapScreen().reloadMapScreenMaps(routeDropped); };
-    fillStoreCreators(bootServices_, {stores_, maps_, online_, screens_, platform_, environment_, *this, mainWindow,
-                                      [this] { return std::make_unique<AppTrafficEvents>(navigation_); }});
-    fillMessageCreators(bootServices_, {stores_, screens_, *this, owners_->stackHost, owners_->favouritesHost});
-    fillEventNotice(bootServices_, owners_->infoHost, screens_);
-    fillFavouritesList(bootServices_, owners_->favouritesHost, screens_);
+    fillStoreCreators(bootServices_, {wings_->stores, wings_->maps, wings_->online, wings_->screens, wings_->platform, environment_, *this, mainWindow,
+                                      [this] { return std::make_unique<AppTrafficEvents>(wings_->navigation); }});
+    fillMessageCreators(bootServices_, {wings_->stores, wings_->screens, *this, owners_->stackHost, owners_->favouritesHost});
+    fillEventNotice(bootServices_, owners_->infoHost, wings_->screens);
+    fillFavouritesList(bootServices_, owners_->favouritesHost, wings_->screens);
     fillVoices(bootServices_, environment_, *this, std::move(parts.soundOutput));
     bootServices_.writeRegistryNumber = std::move(parts.writeRegistryNumber);
 }
@@ -196,22 +241,22 @@ BootSequencePorts Application::bootPorts() {
     parts.routing = [this] { return std::make_unique<AppRouting>(routingPorts()); };
     parts.itinerary = [this](AppRouting& routing) {
         return std::make_unique<AppItinerary>(
-            ItineraryPorts{stores_, screens_, navigation_, owners_->favouritesHost, *this, owners_->toolkit}, routing);
+            ItineraryPorts{wings_->stores, wings_->screens, wings_->navigation, owners_->favouritesHost, *this, owners_->toolkit}, routing);
     };
     parts.attachRouting = [this] { mapScreen().attachRouting(); };
     parts.alertSound = [this] { return mapScreen().mapAlertSound(); };
     parts.alertDisplay = [this] { return mapScreen().mapAlertDisplay(); };
     parts.attachAlerts = [this] { mapScreen().attachAlerts(); };
     parts.muteScreenTaps = [this] {
-        AppVolumeHost volume(platform_, bootServices_);
+        AppVolumeHost volume(wings_->platform, bootServices_);
         VolumeControl::writeScreenTapVolume(volume, false);
     };
-    return {maps_,
-            navigation_,
-            stores_,
-            screens_,
-            online_,
-            platform_,
+    return {wings_->maps,
+            wings_->navigation,
+            wings_->stores,
+            wings_->screens,
+            wings_->online,
+            wings_->platform,
             environment_,
             bootServices_,
             *this,
@@ -235,7 +280,7 @@ BootSequencePorts Application::bootPorts() {
 void Application::createLocks() {
     applicationLock_ = createLock();
     sharedDataLock_ = createLock();
-    navigation_.gpsFix = std::make_unique<GpsFix>(applicationLock_.get());
+    wings_->navigation.gpsFix = std::make_unique<GpsFix>(applicationLock_.get());
 }
 
 }  // namespace korvel

@@ -7,7 +7,6 @@
 
 #include "app/AppPlatform.h"
 #include "app/AppUiThread.h"
-#include "app/AppWings.h"
 #include "app/BootServices.h"
 #include "app/ProgramAssembly.h"
 #include "core/config/AppEnvironment.h"
@@ -19,6 +18,13 @@
 
 namespace korvel {
 
+struct AppWings;
+struct MapsWing;
+struct NavigationWing;
+struct OnlineWing;
+struct PlatformWing;
+struct ScreensWing;
+struct StoresWing;
 class AppCountryChange;
 class AppDataReset;
 class AppDemoControl;
@@ -108,17 +114,18 @@ public:
     platform::RecursiveLock& sharedDataLock() { return *sharedDataLock_; }
     void createLocks();
 
-    // The services, per wing; the creators of the services other wings build.
-    MapsWing& maps() { return maps_; }
-    const MapsWing& maps() const { return maps_; }
-    NavigationWing& navigation() { return navigation_; }
-    StoresWing& stores() { return stores_; }
-    const StoresWing& stores() const { return stores_; }
-    ScreensWing& screens() { return screens_; }
-    const ScreensWing& screens() const { return screens_; }
-    OnlineWing& online() { return online_; }
-    PlatformWing& platform() { return platform_; }
-    const PlatformWing& platform() const { return platform_; }
+    // The services, per wing (AppWings.h); the creators of the services
+    // other wings build.
+    MapsWing& maps();
+    const MapsWing& maps() const;
+    NavigationWing& navigation();
+    StoresWing& stores();
+    const StoresWing& stores() const;
+    ScreensWing& screens();
+    const ScreensWing& screens() const;
+    OnlineWing& online();
+    PlatformWing& platform();
+    const PlatformWing& platform() const;
     BootServices& bootServices() { return bootServices_; }
     // What the boot sequence runs over: the wings, the owners whose part of
     // the start it runs, and the root's closures over the parts that still
@@ -131,7 +138,7 @@ public:
     void assemble(PlatformParts parts);
     AppEnvironment& environment() { return environment_; }
     const AppEnvironment& environment() const { return environment_; }
-    DialogStack* dialogStack() const { return screens_.dialogStack.get(); }
+    DialogStack* dialogStack() const;
 
     // Borrowed: the main window's queue; null before it exists and after it is gone.
     platform::MessageSink* mainWindow = nullptr;
@@ -141,12 +148,8 @@ public:
 private:
     struct Owners;
 
-    MapsWing maps_;
-    NavigationWing navigation_;
-    StoresWing stores_;
-    ScreensWing screens_;
-    OnlineWing online_;
-    PlatformWing platform_;
+    // Made before the owners, which hold references into it, and gone after them.
+    std::unique_ptr<AppWings> wings_;
     BootServices bootServices_;
     AppEnvironment environment_;
     std::unique_ptr<Owners> owners_;
