@@ -26,6 +26,7 @@
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
+#include "platform/PlatformProfile.h"
 #include "screens/map/MapDialog.h"
 #include "screens/maps/MapActivation.h"
 #include "screens/maps/MapTemplatesListDialog.h"

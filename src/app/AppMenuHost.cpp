@@ -24,6 +24,7 @@
 #include "navigation/positioning/GpsFix.h"
 #include "navigation/traffic/TrafficEvent.h"
 #include "platform/GpsPortTable.h"
+#include "platform/PlatformProfile.h"
 #include "screens/ScreenId.h"
 #include "screens/community/CommunityDialog.h"
 #include "screens/community/CommunityRegistrationInfoDialog.h"

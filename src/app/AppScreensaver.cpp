@@ -7,6 +7,7 @@
 #include "app/AppWings.h"
 #include "core/events/AppEvents.h"
 #include "core/text/TextFold.h"
+#include "platform/PlatformProfile.h"
 
 #include <filesystem>
 

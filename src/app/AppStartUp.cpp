@@ -16,6 +16,7 @@
 #include "core/text/SafeFormat.h"
 #include "datafile/CustomisationTable.h"
 #include "graphics/canvas/RasterCanvas.h"
+#include "platform/PlatformProfile.h"
 #include "screens/start/SplashDialog.h"
 #include "screens/store/NetVoiceListDialog.h"
 #include "screens/store/UpdateDialog.h"

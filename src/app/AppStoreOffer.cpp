@@ -5,6 +5,7 @@
 #include "app/AppWings.h"
 #include "core/config/AppEnvironment.h"
 #include "core/io/AtomicFileWriter.h"
+#include "platform/PlatformProfile.h"
 #include "screens/store/StoreListDialog.h"
 #include "ui/KeyCodes.h"
 #include "ui/panes/OptionPane.h"

@@ -7,6 +7,7 @@
 #include "core/config/AppConfig.h"
 #include "core/config/AppEnvironment.h"
 #include "datafile/CustomisationTable.h"
+#include "platform/PlatformProfile.h"
 #include "storage/DatabaseClock.h"
 
 namespace korvel {

@@ -8,6 +8,7 @@
 #include "core/config/AppEnvironment.h"
 #include "core/events/AppEvents.h"
 #include "core/text/LanguageTable.h"
+#include "platform/PlatformProfile.h"
 #include "ui/DialogHelpers.h"
 #include "ui/panes/ProgressPane.h"
 

@@ -4,9 +4,9 @@
 #include "app/AppMapScreen.h"
 #include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
-#include "app/AppWings.h"
 #include "app/AppTraffic.h"
 #include "app/AppVolumeHost.h"
+#include "app/AppWings.h"
 #include "app/ApplicationOwners.h"
 #include "app/BootThread.h"
 #include "core/events/AppEvents.h"
@@ -166,7 +166,15 @@ AppMapScreen& Application::mapScreen() {
 }
 
 RoutingPorts Application::routingPorts() {
-    RoutingPorts ports{wings_->maps, wings_->navigation, wings_->platform, wings_->stores, wings_->screens, owners_->toolkit, mainWindow, {}, {}};
+    RoutingPorts ports{wings_->maps,
+                       wings_->navigation,
+                       wings_->platform,
+                       wings_->stores,
+                       wings_->screens,
+                       owners_->toolkit,
+                       mainWindow,
+                       {},
+                       {}};
     if (bootServices_.spokenSentence) {
         ports.spokenSentence = [this](int metres, const std::string& sentence) {
             bootServices_.spokenSentence(metres, sentence);
@@ -227,9 +235,11 @@ void Application::assemble(PlatformParts parts) {
     bootServices_.routeTo = [this](int32_t x, int32_t y) { mapScreen().routeFromHere(x, y); };
     bootServices_.releaseMapsForCard = [this] { return mapScreen().releaseMapScreenMaps(); };
     bootServices_.reloadMapsAfterCard = [this](bool routeDropped) { mapScreen().reloadMapScreenMaps(routeDropped); };
-    fillStoreCreators(bootServices_, {wings_->stores, wings_->maps, wings_->online, wings_->screens, wings_->platform, environment_, *this, mainWindow,
-                                      [this] { return std::make_unique<AppTrafficEvents>(wings_->navigation); }});
-    fillMessageCreators(bootServices_, {wings_->stores, wings_->screens, *this, owners_->stackHost, owners_->favouritesHost});
+    fillStoreCreators(bootServices_,
+                      {wings_->stores, wings_->maps, wings_->online, wings_->screens, wings_->platform, environment_,
+                       *this, mainWindow, [this] { return std::make_unique<AppTrafficEvents>(wings_->navigation); }});
+    fillMessageCreators(bootServices_,
+                        {wings_->stores, wings_->screens, *this, owners_->stackHost, owners_->favouritesHost});
     fillEventNotice(bootServices_, owners_->infoHost, wings_->screens);
     fillFavouritesList(bootServices_, owners_->favouritesHost, wings_->screens);
     fillVoices(bootServices_, environment_, *this, std::move(parts.soundOutput));
@@ -240,8 +250,9 @@ BootSequencePorts Application::bootPorts() {
     BootParts parts;
     parts.routing = [this] { return std::make_unique<AppRouting>(routingPorts()); };
     parts.itinerary = [this](AppRouting& routing) {
-        return std::make_unique<AppItinerary>(
-            ItineraryPorts{wings_->stores, wings_->screens, wings_->navigation, owners_->favouritesHost, *this, owners_->toolkit}, routing);
+        return std::make_unique<AppItinerary>(ItineraryPorts{wings_->stores, wings_->screens, wings_->navigation,
+                                                             owners_->favouritesHost, *this, owners_->toolkit},
+                                              routing);
     };
     parts.attachRouting = [this] { mapScreen().attachRouting(); };
     parts.alertSound = [this] { return mapScreen().mapAlertSound(); };

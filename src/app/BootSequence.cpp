@@ -27,6 +27,7 @@
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
+#include "platform/PlatformProfile.h"
 #include "screens/info/LogRecordInfoDialog.h"
 #include "screens/maps/MapActivation.h"
 #include "screens/maps/MapListDialog.h"

@@ -17,6 +17,7 @@
 #include "datafile/ArchiveInfo.h"
 #include "favourites/FavouritesBoot.h"
 #include "mapdata/MapFile.h"
+#include "platform/PlatformProfile.h"
 #include "screens/info/LegalInfoDialog.h"
 #include "screens/settings/LangDialog.h"
 #include "screens/start/PrivacyStatementDialog.h"

@@ -12,6 +12,7 @@
 #include "core/io/FolderOperations.h"
 #include "core/threading/ProgressJob.h"
 #include "favourites/FavouritesBoot.h"
+#include "platform/PlatformProfile.h"
 #include "screens/favourites/FavouritesCategoriesDialog.h"
 #include "screens/favourites/FavouritesHost.h"
 #include "screens/favourites/FavouritesListDialog.h"

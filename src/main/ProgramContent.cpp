@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "content/OnlineContent.h"
 #include "main/ProgramUpdateHost.h"
+#include "platform/PlatformProfile.h"
 
 #include <cstdio>
 

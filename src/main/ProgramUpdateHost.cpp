@@ -4,6 +4,7 @@
 #include "app/AppMapScreen.h"
 #include "app/AppMenuHost.h"
 #include "app/AppRouting.h"
+#include "app/AppWings.h"
 #include "app/Application.h"
 #include "content/VoiceProducts.h"
 #include "core/events/AppEvents.h"

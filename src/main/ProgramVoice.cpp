@@ -1,5 +1,6 @@
 #include "main/ProgramVoice.h"
 
+#include "app/AppWings.h"
 #include "app/Application.h"
 #include "platform/linux/NullAudioOutput.h"
 #include "platform/linux/audio/SdlAudioOutput.h"

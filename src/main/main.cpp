@@ -12,6 +12,7 @@
 #include "app/AppMenuHost.h"
 #include "app/AppRouting.h"
 #include "app/AppStartUp.h"
+#include "app/AppWings.h"
 #include "app/BootThread.h"
 #include "datafile/CustomisationTable.h"
 #include "main/LinuxApplication.h"

@@ -1,6 +1,7 @@
 #include "app/AppDataReset.h"
 #include "app/AppEventHandler.h"
 #include "app/AppLaunchRequests.h"
+#include "app/AppWings.h"
 #include "app/Application.h"
 #include "app/BootSequence.h"
 #include "app/BootThread.h"

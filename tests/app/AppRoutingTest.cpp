@@ -2,12 +2,17 @@
 // taken only near its road, and the display routing is handed hears what
 // became of the route.
 #include "app/AppRouting.h"
+#include "app/AppWings.h"
 #include "app/RouteDisplay.h"
+#include "core/threading/WindowTimer.h"
 #include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
+#include "navigation/positioning/GpsFix.h"
 #include "navigation/routing/RoutingFixture.h"
+#include "platform/MessagingService.h"
+#include "platform/PowerManager.h"
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
 #include "support/TempDir.h"

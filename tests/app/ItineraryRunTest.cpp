@@ -9,6 +9,7 @@
 #include "app/AppMenuHost.h"
 #include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
+#include "app/AppWings.h"
 #include "app/Application.h"
 #include "core/Publications.h"
 #include "core/events/AppEvents.h"

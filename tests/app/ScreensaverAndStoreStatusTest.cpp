@@ -6,6 +6,7 @@
 #include "app/AppGps.h"
 #include "app/AppScreensaver.h"
 #include "app/AppStoreOffer.h"
+#include "app/AppWings.h"
 #include "app/Application.h"
 #include "content/OnlineContent.h"
 #include "core/events/AppEvents.h"

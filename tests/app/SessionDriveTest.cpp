@@ -5,6 +5,7 @@
 #include "app/AppGps.h"
 #include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
+#include "app/AppWings.h"
 #include "app/Application.h"
 #include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"

@@ -7,8 +7,12 @@
 #include "app/AppStartUp.h"
 
 #include "app/BootThread.h"
+#include "core/threading/WindowTimer.h"
 #include "datafile/CustomisationTable.h"
+#include "platform/ConnectionManager.h"
 #include "platform/DeviceLocations.h"
+#include "platform/MessagingService.h"
+#include "platform/PowerManager.h"
 #include "support/DeviceFixture.h"
 #include "support/TestApplication.h"
 #include "support/TestMessageLoop.h"

@@ -5,8 +5,12 @@
 // question opens that product's page in the store.
 #include "app/AppMenuHost.h"
 #include "app/AppStartUp.h"
+#include "app/AppWings.h"
 #include "core/Publications.h"
+#include "core/threading/WindowTimer.h"
 #include "main/ProgramUpdateHost.h"
+#include "platform/MessagingService.h"
+#include "platform/PowerManager.h"
 #include "platform/linux/NullAudioOutput.h"
 #include "screens/ScreenId.h"
 #include "screens/settings/LangDialog.h"

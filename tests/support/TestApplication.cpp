@@ -1,8 +1,14 @@
 #include "support/TestApplication.h"
 
+#include "app/AppWings.h"
 #include "core/Publications.h"
+#include "core/threading/WindowTimer.h"
+#include "platform/ConnectionManager.h"
+#include "platform/MessagingService.h"
+#include "platform/PowerManager.h"
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
+#include "ui/DialogStack.h"
 
 namespace korvel::test {
 
