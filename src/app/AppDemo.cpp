@@ -2,7 +2,6 @@
 // thread.
 #include "app/AppDemo.h"
 
-#include "app/AppDemoControl.h"
 #include "app/AppRouting.h"
 #include "app/AppWings.h"
 #include "core/config/AppEnvironment.h"
@@ -37,7 +36,7 @@ AppDemo::~AppDemo() {
 }
 
 void AppDemo::startRecording() {
-    ports_.demoControl.setRecording(true);
+    ports_.noteRecording(true);
     DialogStack* stack = ports_.screens.dialogStack.get();
     if (stack == nullptr) {
         return;
@@ -62,7 +61,7 @@ void AppDemo::startRecording() {
 }
 
 void AppDemo::stopRecording() {
-    ports_.demoControl.setRecording(false);
+    ports_.noteRecording(false);
     if (DialogStack* stack = ports_.screens.dialogStack.get();
         stack != nullptr && stack->macroRecorder().isRecording()) {
         stack->macroRecorder().recordEnd();

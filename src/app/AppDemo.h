@@ -11,11 +11,11 @@
 #include "ui/input/MacroRecorder.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace korvel {
 
-class AppDemoControl;
 class AppEnvironment;
 struct MapsWing;
 struct ScreensWing;
@@ -23,14 +23,14 @@ struct StoresWing;
 
 // The main window the player posts to (made before the demo), the data
 // folder, the dialog stack and the map screen, the registry, the database's
-// clock, and the demo control that notes a recording.
+// clock, and what notes that a recording starts (true) or ends.
 struct DemoPorts {
     platform::MessageSink* mainWindow;
     const AppEnvironment& environment;
     const ScreensWing& screens;
     const MapsWing& maps;
     const StoresWing& stores;
-    AppDemoControl& demoControl;
+    std::function<void(bool recording)> noteRecording;
 };
 
 // It also records UI macros, which the player replays later: the settings

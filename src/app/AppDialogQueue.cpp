@@ -1,6 +1,5 @@
 #include "app/AppDialogQueue.h"
 
-#include "app/AppEventHandler.h"
 #include "app/AppStartUp.h"
 #include "app/AppUiThread.h"
 #include "app/AppWings.h"

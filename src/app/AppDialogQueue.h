@@ -22,6 +22,13 @@ struct QueuedDialog {
     uint32_t sequence = 0;
 };
 
+// The parameter of application event 17: a dialog made on another thread
+// and the stacked dialog above which it goes (null: on top).
+struct ShowDialogRecord {
+    UIDialog* dialog = nullptr;
+    UIDialog* anchor = nullptr;
+};
+
 class AppDialogQueue {
 public:
     AppDialogQueue(const AppStartUp& startUp, const ScreensWing& screens, AppUiThread& ui);

@@ -43,13 +43,7 @@ struct StoresWing;
 struct DemoCommandRecord;
 struct ReplayKeyRecord;
 struct ReplayPointerRecord;
-
-// The parameter of application event 17: a dialog made on another thread
-// and the stacked dialog above which it goes (null: on top).
-struct ShowDialogRecord {
-    UIDialog* dialog = nullptr;
-    UIDialog* anchor = nullptr;
-};
+struct ShowDialogRecord;
 
 // What the events reach: the wings they change, the queue and its lock, the
 // platform's operations, the owners that receive them, the toolkit's answers

@@ -6,6 +6,7 @@
 #include "app/AppDataReset.h"
 #include "app/AppDemo.h"
 #include "app/AppDemoControl.h"
+#include "app/AppDialogQueue.h"
 #include "app/AppEventHandler.h"
 #include "app/AppItinerary.h"
 #include "app/AppPlatform.h"

@@ -1,6 +1,5 @@
 #include "app/AppMapScreen.h"
 
-#include "app/AppMenuHost.h"
 #include "screens/map/VolumeControl.h"
 #include "screens/search/SearchService.h"
 
@@ -282,7 +281,7 @@ UIDialog* AppMapScreen::createMapScreen() {
     MapDialogSetup setup;
     setup.host = ports_.screens.mapViewHost.get();
     setup.menuHost = &ports_.menus;
-    setup.places = &ports_.menus;
+    setup.places = &ports_.places;
     setup.stack = ports_.screens.dialogStack.get();
     setup.volumeHost = ports_.screens.volumeHost.get();
     setup.screenHost = ports_.screens.mapScreenHost.get();

@@ -2,6 +2,7 @@
 // released in an order where timers go first, every worker thread stops
 // before what it uses, and the databases close after everything that could
 // still write to them.
+#include "app/AppAlertMaps.h"
 #include "app/AppDataConnection.h"
 #include "app/AppDemo.h"
 #include "app/AppFavouritesHost.h"

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "alerts/AlertsDB.h"
-#include "app/AppAlertMaps.h"
 #include "app/AppPlatform.h"
 #include "community/CommunityClient.h"
 #include "content/OnlineContent.h"
@@ -49,6 +48,7 @@
 
 namespace korvel {
 
+class AppAlertMaps;
 class AppDemo;
 class AppItinerary;
 class AppNavigationSession;

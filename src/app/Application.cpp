@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/AppAlertMaps.h"
 #include "app/AppDemo.h"
 #include "app/AppItinerary.h"
 #include "app/AppMapScreen.h"

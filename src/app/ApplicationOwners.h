@@ -98,8 +98,8 @@ struct Application::Owners {
           trackLogs(app.navigation(), app.screens(), app.environment(), app, app),
           dataReset({app.screens(), app.stores(), app.environment(), app, app}),
           mapScreen({app.screens(), app.maps(), app.navigation(), app.stores(), app.platform(), app.online(),
-                     app.environment(), app.bootServices(), app, app, toolkit, menuHost, favouritesHost, favouritesHost,
-                     app.running}) {}
+                     app.environment(), app.bootServices(), app, app, toolkit, menuHost, menuHost, favouritesHost,
+                     favouritesHost, app.running}) {}
 
     AppToolkitEnvironment toolkit;
     AppStackHost stackHost;

@@ -1,6 +1,7 @@
 // The boot steps that build the services of other wings through the
 // creators of BootServices: the stores of the user database, the voices
 // and the sound output.
+#include "app/AppAlertMaps.h"
 #include "app/AppDataConnection.h"
 #include "app/AppDialogQueue.h"
 #include "app/AppMenuHost.h"

@@ -97,7 +97,8 @@ protected:
 
 TEST_F(ProgramHostsTest, MacroRecordingStartsAndStopsWithItsEvents) {
     app_.navigation().demo = std::make_unique<AppDemo>(
-        DemoPorts{app_.mainWindow, app_.environment(), app_.screens(), app_.maps(), app_.stores(), app_.demoControl()});
+        DemoPorts{app_.mainWindow, app_.environment(), app_.screens(), app_.maps(), app_.stores(),
+                  [this](bool recording) { app_.demoControl().setRecording(recording); }});
     app_.dialogStack()->show(new test::ProbeDialog("SettingsGroupDialog"));
     app_.events().onAppEvent(kEventMacroRecordStart, 0);
     // The screens closed to the map, and the recording runs.
