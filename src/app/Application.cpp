@@ -1,16 +1,46 @@
 #include "app/Application.h"
+
 #include "app/AppAlertMaps.h"
+#include "app/AppCommunityHost.h"
+#include "app/AppCountryChange.h"
+#include "app/AppDataConnection.h"
+#include "app/AppDataReset.h"
 #include "app/AppDemo.h"
+#include "app/AppDemoControl.h"
+#include "app/AppDialogQueue.h"
+#include "app/AppEventHandler.h"
+#include "app/AppFavouritesHost.h"
+#include "app/AppGps.h"
+#include "app/AppInfoHost.h"
 #include "app/AppItinerary.h"
+#include "app/AppLaunchRequests.h"
+#include "app/AppLocationMessages.h"
 #include "app/AppMapScreen.h"
+#include "app/AppMenuHost.h"
 #include "app/AppNavigationSession.h"
+#include "app/AppPowerEvents.h"
+#include "app/AppRestartMessage.h"
 #include "app/AppRouting.h"
+#include "app/AppScreensaver.h"
+#include "app/AppSearchHost.h"
+#include "app/AppStackHost.h"
+#include "app/AppStartUp.h"
+#include "app/AppStorageCard.h"
+#include "app/AppStoreHost.h"
+#include "app/AppStoreOffer.h"
+#include "app/AppToolkitEnvironment.h"
+#include "app/AppTrackLogs.h"
 #include "app/AppTraffic.h"
+#include "app/AppTrafficRefresh.h"
 #include "app/AppVolumeHost.h"
 #include "app/AppWings.h"
-#include "app/ApplicationOwners.h"
+#include "app/BootSequence.h"
 #include "app/BootThread.h"
+#include "core/Publications.h"
 #include "core/events/AppEvents.h"
+#include "core/io/ErrorLog.h"
+#include "graphics/3d/Map3DObjects.h"
+#include "platform/EglContext.h"
 #include "screens/map/MapScreenHost.h"
 #include "screens/map/VolumeControl.h"
 #include "screens/search/SearchService.h"
@@ -19,6 +49,102 @@
 #include <atomic>
 
 namespace korvel {
+
+// The owners of the program's behaviour and the hosts that answer the
+// screens, which the application makes in this order and holds.
+struct Application::Owners {
+    // What the hosts that show the restart notice hand it.
+    static RestartMessagePorts restartPorts(Application& app) { return {app.screens(), app.platform(), app, app}; }
+
+    explicit Owners(Application& app)
+        : toolkit({app.platform(), startUp, app, app.environment(), app.stores()}),
+          stackHost({app.screens(), app.navigation(), app.platform(), app.environment(), screensaver, demoControl,
+                     menuHost, events, app, app}),
+          menuHost({app.maps(),     app.navigation(),  app.stores(), app.screens(), app.platform(),
+                    app.online(),   app.environment(), app,          app,           toolkit,
+                    stackHost,      infoHost,          storeHost,    searchHost,    communityHost,
+                    favouritesHost, favouritesHost,    mapScreen,    gps,           screensaver,
+                    demoControl,    traffic,           trackLogs}),
+          searchHost({app.maps(), app.navigation(), app.stores(), app.screens(), app.environment(), app,
+                      restartPorts(app), stackHost, favouritesHost}),
+          storeHost(app.environment(), restartPorts(app), menuHost),
+          infoHost({app.stores(), app.platform(), app.environment(), toolkit, startUp, app, app}),
+          favouritesHost({app.stores(), app.maps(), app.screens(), app.navigation(), app.platform(), app.online(),
+                          app.environment(), app, toolkit, communityHost, menuHost}),
+          communityHost(
+              {app.stores(), app.maps(), app.screens(), app.platform(), searchHost, favouritesHost, menuHost}),
+          screensaver({app.stores(), app.navigation(), gps, infoHost, app, app, app.running}),
+          startUp({app.platform(), app.environment(), app.maps(), app.screens(), app.online(), app.bootServices(), app,
+                   app, toolkit, infoHost, storeHost, card, events,
+                   [&app](const std::atomic<bool>& stop) { BootSequence(app.bootPorts(), stop).run(); }, app.running}),
+          events({app.screens(),
+                  app.navigation(),
+                  app.stores(),
+                  app.platform(),
+                  app.environment(),
+                  app.bootServices(),
+                  app,
+                  app,
+                  stackHost,
+                  screensaver,
+                  demoControl,
+                  dataReset,
+                  storeOffer,
+                  countryChange,
+                  card,
+                  locationMessages,
+                  launchRequests,
+                  dialogQueue,
+                  powerEvents,
+                  gps,
+                  [&app] { app.mapScreen().showNewMapFrame(); },
+                  [&app](int level) { app.mapScreen().showBatteryLevel(level); },
+                  startUp.bootFailed,
+                  startUp.screenEnabled,
+                  app.running}),
+          dialogQueue(startUp, app.screens(), app),
+          gps(app.navigation(), app.screens(), app.platform(), app),
+          card({app.navigation(), app.maps(), app.stores(), app.screens(), app.platform(), app.environment(),
+                app.bootServices(), app, app, events, startUp.bootDone, app.running}),
+          powerEvents({app.platform(), card, app.stores(), app.navigation(), app}),
+          demoControl(
+              {app.navigation(), app.stores(), app.maps(), app.screens(), app.environment(), gps, app.bootServices()}),
+          countryChange({app.maps(), app.platform(), app.screens(), app.bootServices()}),
+          launchRequests({app.screens(), app.navigation(), app.stores(), app.bootServices(), app.running}),
+          locationMessages({app.bootServices(), app.screens(), app, app.platform(), app.running}),
+          storeOffer({app.online(), app.environment(), app, app.screens(), app, dialogQueue, storeHost, app.running}),
+          traffic(app.online(), app.screens(), app.stores(), app.navigation()),
+          trackLogs(app.navigation(), app.screens(), app.environment(), app, app),
+          dataReset({app.screens(), app.stores(), app.environment(), app, app}),
+          mapScreen({app.screens(), app.maps(), app.navigation(), app.stores(), app.platform(), app.online(),
+                     app.environment(), app.bootServices(), app, app, toolkit, menuHost, menuHost, favouritesHost,
+                     favouritesHost, app.running}) {}
+
+    AppToolkitEnvironment toolkit;
+    AppStackHost stackHost;
+    AppMenuHost menuHost;
+    AppSearchHost searchHost;
+    AppStoreHost storeHost;
+    AppInfoHost infoHost;
+    AppFavouritesHost favouritesHost;
+    AppCommunityHost communityHost;
+    AppScreensaver screensaver;
+    AppStartUp startUp;
+    AppEventHandler events;
+    AppDialogQueue dialogQueue;
+    AppGps gps;
+    AppStorageCard card;
+    AppPowerEvents powerEvents;
+    AppDemoControl demoControl;
+    AppCountryChange countryChange;
+    AppLaunchRequests launchRequests;
+    AppLocationMessages locationMessages;
+    AppStoreOffer storeOffer;
+    AppTrafficRefresh traffic;
+    AppTrackLogs trackLogs;
+    AppDataReset dataReset;
+    AppMapScreen mapScreen;
+};
 
 namespace {
 
@@ -293,6 +419,148 @@ void Application::createLocks() {
     applicationLock_ = createLock();
     sharedDataLock_ = createLock();
     wings_->navigation.gpsFix = std::make_unique<GpsFix>(applicationLock_.get());
+}
+
+// The end of the program: everything the start-up and the boot made is
+// released in an order where timers go first, every worker thread stops
+// before what it uses, and the databases close after everything that could
+// still write to them.
+void Application::shutdown() {
+    countryChange().cancel();
+    screensaver().release();
+    wings_->online.trgWatcher.reset();
+    wings_->online.trgLock.reset();
+    // The boot thread may still be opening the databases: it stops first.
+    if (wings_->platform.bootThread) {
+        wings_->platform.bootThread->interrupt();
+        wings_->platform.bootThread.reset();
+    }
+    // The favourites screens' searches go while the stores and maps they
+    // read still stand.
+    owners_->favouritesHost.releaseSearch();
+    // The demo player posts input to the screens: it stops before them.
+    wings_->navigation.demo.reset();
+    // A demonstration's data set goes; the user's stores are written back.
+    demoControl().useMainData();
+    wings_->online.trafficTimer.cancel();
+    // The route finder's traffic events are kept for the next start.
+    if (wings_->stores.favourites && wings_->navigation.routing) {
+        wings_->stores.favourites->storeTrafficEvents();
+    }
+    // The backlight goes back to the system as it was found.
+    wings_->platform.power.reset();
+    wings_->platform.messaging.reset();
+    if (wings_->platform.connection) {
+        detachDataConnection(*wings_->platform.connection);
+        wings_->platform.connection.reset();
+    }
+    if (wings_->platform.sysWatch) {
+        wings_->platform.sysWatch->stop();
+        wings_->platform.sysWatch.reset();
+    }
+    if (DBManager* db = wings_->stores.mainDb.get(); db != nullptr) {
+        db->directQuery("PRAGMA synchronous = ON;");
+    }
+    // A driven itinerary is offered again at the next start.
+    if (wings_->navigation.itinerary) {
+        wings_->navigation.itinerary->keepForNextStart();
+    }
+    wings_->navigation.gpsSource.reset();
+    // The log writes out what it holds before the recorder goes.
+    // A running upload reads the recorder's logs: it ends first.
+    wings_->navigation.trackLogUploader.reset();
+    wings_->navigation.trackLogHttp.reset();
+    if (wings_->navigation.gpsLog) {
+        wings_->navigation.gpsFix->removeListener(wings_->navigation.gpsLog.get());
+        wings_->navigation.gpsLog->stop();
+        wings_->navigation.gpsLog.reset();
+    }
+    if (wings_->screens.splash != nullptr && !wings_->screens.splashOwnedByStack) {
+        delete wings_->screens.splash;
+    }
+    wings_->screens.splash = nullptr;
+    if (wings_->screens.dialogStack && wings_->screens.searchEngines) {
+        // The search screens leave the service before it stops.
+        wings_->screens.dialogStack->closeToRoot();
+        wings_->screens.dialogStack->purgePending();
+    }
+    // No search runs once the engines and the maps they read go.
+    if (wings_->screens.search) {
+        wings_->screens.search->stop();
+        wings_->screens.search->setEngines(nullptr);
+    }
+    setSearchWorker(nullptr);
+    wings_->screens.searchEngines.reset();
+    if (wings_->screens.dialogStack) {
+        wings_->screens.dialogStack->destroyAll();
+        wings_->screens.dialogStack.reset();
+    }
+    wings_->screens.mapScreen = nullptr;
+    // The online workers stop once no dialog observes them, before the timers go.
+    wings_->online.content.reset();
+    wings_->navigation.itinerary.reset();
+    wings_->navigation.session.reset();
+    wings_->navigation.routing.reset();
+    wings_->screens.mapViewHost.reset();
+    wings_->screens.overlay.reset();
+    // The landmark models and the GL context go after the map view that drew
+    // them; the display goes with the program, and the driver's threads with it.
+    Map3DObjects::shutdown3DRenderer();
+    platform::EglContext::terminateDisplay();
+    if (appTimer() == wings_->platform.timer.get()) {
+        setAppTimer(nullptr);
+    }
+    wings_->platform.timer.reset();
+    // The player's thread stops before the settings and archives it reads go.
+    wings_->platform.voices.reset();
+    wings_->platform.audioExtension.reset();
+    // The stores write their last changes before the database closes.
+    if (wings_->stores.poiVisibility) {
+        wings_->stores.poiVisibility->flush();
+        wings_->stores.poiVisibility.reset();
+    }
+    wings_->stores.poiFavourites.reset();
+    if (wings_->stores.community) {
+        wings_->stores.community->detachExpiredItems();
+        wings_->stores.community->detachTemporaryItems();
+        wings_->stores.community.reset();
+    }
+    wings_->stores.alerts.reset();
+    wings_->stores.alertMaps.reset();
+    wings_->stores.favourites.reset();
+    wings_->stores.demoFavourites.reset();
+    wings_->online.trafficEvents.reset();
+    wings_->stores.recents.reset();
+    wings_->stores.demoRecents.reset();
+    if (wings_->stores.settings) {
+        published().settings = nullptr;
+        wings_->stores.settings.reset();
+    }
+    published().database = nullptr;
+    for (std::unique_ptr<DBManager>* db : {&wings_->stores.mainDb, &wings_->stores.demoDb}) {
+        if (*db) {
+            (*db)->close();
+            db->reset();
+        }
+    }
+    wings_->maps.registry.reset();
+    wings_->maps.shields.reset();
+    wings_->maps.modelFiles.reset();
+    if (wings_->maps.pageCache) {
+        published().pageCache = nullptr;
+        wings_->maps.pageCache.reset();
+    }
+    wings_->screens.imageCache.setImagesArchive(nullptr);
+    if (globalImageCache() == &wings_->screens.imageCache) {
+        setGlobalImageCache(nullptr);
+    }
+    wings_->maps.images.reset();
+    wings_->maps.imagesOpen = false;
+    closeErrorLog();
+    removeToolkitEnvironment(&toolkit());
+    wings_->platform.appConfig.reset();
+    wings_->platform.oemConfig.free();
+    dialogQueue().clear();
 }
 
 }  // namespace korvel
