@@ -116,7 +116,6 @@ public:
     void resetState();
 
     int32_t coneSine() const { return coneSine_; }
-    bool speedAlarmFired() const { return speedAlarmFired_; }
     bool roadSpeedWarned() const { return roadSpeedWarned_; }
     bool hasActiveAlert() const { return activeAlert_.has_value(); }
     bool announcementPending() const { return announcementPending_; }

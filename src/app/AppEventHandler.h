@@ -94,7 +94,6 @@ public:
     bool acceptsMessage(uint32_t message, int code) const;
     // Frees what a message that is not handed on carries (heap texts and records).
     void discardMessage(uint32_t message, int code, intptr_t param) const;
-    const AppEventRouter& router() const { return events_; }
     void onBootCompleted();
     void showBootError(const std::string& text, bool flag) override;
     // A progress text was posted; the boot thread then waits until the

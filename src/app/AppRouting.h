@@ -161,7 +161,6 @@ public:
     PositionSample fix() const override;
     RoadPick motionRoadPosition() const override;
     bool motionModelLost() const override { return motion_->record().state == MatchRecord::kFree; }
-    RoadPick mapCursorPick() const override;
     RoadPick nearestRoad(MapPoint position, int32_t radius) const override;
     MapPoint mapViewCentre() const override;
     // An itinerary is being driven: its legs' failures go to the itinerary,

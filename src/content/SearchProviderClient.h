@@ -68,7 +68,6 @@ public:
     bool listProviders(SearchResultSink& sink, const std::atomic<bool>* abortFlag) override;
     bool query(const std::string& text, int32_t x, int32_t y, SearchResultSink& sink,
                const std::atomic<bool>* abortFlag) override;
-    void stop() override { cancelRequest(); }
 
 private:
     // Hands the records on to a search engine's sink.

@@ -55,7 +55,6 @@ public:
     }
     uint16_t readUint16();
     uint32_t readUint32();
-    int32_t readInt32() { return static_cast<int32_t>(readUint32()); }
     size_t readBytes(void* buffer, size_t count);
     // Copies up to and including a 0 byte; stops after size - 1 bytes with
     // a terminator at buffer[size - 1], leaving the rest of the string unread.

@@ -132,7 +132,6 @@ public:
     const GridDescriptor& detailGrid() const { return grids_[1]; }
     const GridDescriptor* drawGrid() const { return drawGrid_; }
     bool drawGridIsOverview() const { return drawGrid_ == &grids_[0]; }
-    void setDrawGrid(bool overview) { drawGrid_ = &grids_[overview ? 0 : 1]; }
     // Country codes without their terminating 0.
     const std::vector<uint16_t>& countries() const { return countries_; }
     const std::vector<uint16_t>& neighbourCountries() const { return neighbourCountries_; }

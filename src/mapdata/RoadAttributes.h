@@ -41,13 +41,10 @@ public:
     virtual bool isKind3OrNoClass(const LinkRecord& r) const { return linkKind(r) == 3 || classCode(r) == 0; }
     virtual bool hasNoKind(const LinkRecord&) const { return false; }
     virtual bool isKind5(const LinkRecord&) const { return false; }
-    bool isKind1(const LinkRecord& r) const { return linkKind(r) == 1; }
     virtual bool isKind7(const LinkRecord&) const { return false; }
     bool isKind2(const LinkRecord& r) const { return linkKind(r) == 2; }
     virtual bool isKind6(const LinkRecord&) const { return false; }
-    bool isKind7Again(const LinkRecord& r) const { return isKind7(r); }
     virtual bool isKind8(const LinkRecord&) const { return false; }
-    bool isKind8Again(const LinkRecord& r) const { return isKind8(r); }
     virtual bool isKind9(const LinkRecord&) const { return false; }
     virtual bool isKind10(const LinkRecord&) const { return false; }
     virtual bool isBaseKind3(const LinkRecord& r) const { return kindBase(r) == 3; }

@@ -105,7 +105,6 @@ public:
 
 private:
     RasterRect queryRect(const GridPoint& centre, int32_t heading);
-    void replaceTiles(bool changed);
     bool queryTiles(const RasterRect& rect);
 
     MapViewHost& host_;

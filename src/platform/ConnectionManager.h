@@ -71,7 +71,6 @@ public:
     int32_t status() const { return status_; }
     // The proxy found by the last successful availability test, without credentials.
     const std::string& proxy() const { return proxy_; }
-    bool proxyAvailable() const { return !proxy_.empty(); }
     // Shortens the settle pause and the time-outs (tests).
     void setTimings(int settleMs, int connectMs, int checkMs);
 

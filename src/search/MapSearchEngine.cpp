@@ -334,10 +334,6 @@ bool MapSearchEngine::runQuery() {
     }
 }
 
-void MapSearchEngine::stopOnlineSearch() {
-    if (providers_ != nullptr) providers_->stop();
-}
-
 bool MapSearchEngine::searchOnline() {
     if (providers_ == nullptr || sink_ == nullptr) return false;
     if (kind_ == kSearchProviders) return providers_->listProviders(*sink_, abortFlag_);

@@ -158,8 +158,6 @@ public:
     // Runs the request; false for an unknown kind, a missing sink or map,
     // a refusal, an abort or damaged data (see lastError).
     bool runQuery();
-    // Kind 17 and 18 searches are told to stop.
-    void stopOnlineSearch();
 
     // --- Words and names ---
     // Fills the slot's dictionary range; false when no word starts with it.

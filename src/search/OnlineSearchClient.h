@@ -52,7 +52,6 @@ public:
     // x and y in world units.
     virtual bool query(const std::string& text, int32_t x, int32_t y, SearchResultSink& sink,
                        const std::atomic<bool>* abortFlag) = 0;
-    virtual void stop() = 0;
 };
 
 }  // namespace korvel

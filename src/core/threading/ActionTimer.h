@@ -34,7 +34,6 @@ public:
     static void onTimer(uint32_t id, void* actionTimer);
 
     void setDisabled(bool disabled) { disabled_ = disabled; }
-    void setPeriod(uint32_t milliseconds) { period_ = milliseconds; }
     uint32_t period() const { return period_; }
 
 protected:

@@ -47,7 +47,6 @@ public:
     void setAmbient(const Colour& c) { ambient_ = c; }
     void setDiffuse(const Colour& c) { diffuse_ = c; }
     void setSpecular(const Colour& c) { specular_ = c; }
-    void setShininess(Fixed s) { shininess_ = s; }
     void setReserved(uint32_t r) { reserved_ = r; }
     void setTextureId(uint32_t id) { textureId_ = id; }
     void setFlags(uint8_t flags) { flags_ = flags; }

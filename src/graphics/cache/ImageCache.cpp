@@ -275,8 +275,4 @@ bool releaseCachedImage(const Image* image) {
     return cache && image ? cache->release(image->name.c_str()) : false;
 }
 
-void releaseCachedImageByName(const char* name, ImageCacheListener* listener) {
-    if (ImageCache* cache = globalCache) cache->releaseImage(name, listener);
-}
-
 }  // namespace korvel

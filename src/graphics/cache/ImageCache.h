@@ -79,6 +79,5 @@ Image* loadCachedImageFromArchive(std::string_view entry, ZbiArchive* archive);
 Image* loadCachedImageFromStream(std::string_view name, File& stream);
 Image* loadCachedImageScaled(std::string_view path, uint16_t w, uint16_t h, ImageCacheListener* listener, bool pinned);
 bool releaseCachedImage(const Image* image);
-void releaseCachedImageByName(const char* name, ImageCacheListener* listener);
 
 }  // namespace korvel

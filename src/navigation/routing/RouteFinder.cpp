@@ -456,20 +456,6 @@ void RouteFinder::recalculate() {
         notifyListeners(RouteEventRecord::withMessage(RouteEvent::RouteResult, RouteMessage::NoOrigin));
 }
 
-void RouteFinder::recalculateFromPosition() {
-    if (worker_->state() == SearchState::Running || reroutePending) return;
-    clearRoute(false, true);
-    RoadPick pick;
-    if (host_.fix().quality >= 2) {
-        pick = host_.motionRoadPosition();
-        if (!pick.valid()) return;
-    } else {
-        pick = host_.mapCursorPick();
-    }
-    setOrigin(pick);
-    computeRoute(false);
-}
-
 bool RouteFinder::step(uint32_t elapsedMs) {
     const uint32_t state = worker_->state();
     if (worker_->isBusy()) return false;

@@ -79,7 +79,6 @@ public:
     // itinerary is navigated, the itinerary hears where the vehicle is.
     void onItineraryPosition();
     void recalculate();
-    void recalculateFromPosition();
     void onRouteComputed();
     // The finder's share of a step of the drive, `elapsedMs` after the
     // last: takes a finished computation and retries a pending re-route.

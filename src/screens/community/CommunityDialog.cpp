@@ -272,7 +272,6 @@ CommunityRowItem* CommunityDialog::rowFor(const Entry& entry) const {
     row->categoryId = entry.listed.serverId;
     row->title = entry.listed.name;
     row->description = entry.listed.publisherName;
-    row->reservedCount = entry.listed.items;
     row->downloads = int32_t(entry.listed.downloads);
     row->votes = int32_t(entry.listed.votes);
     row->rating = entry.listed.rating;

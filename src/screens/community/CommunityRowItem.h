@@ -26,7 +26,6 @@ public:
     uint32_t categoryId = 0;
     int32_t downloads = 0;
     int32_t votes = 0;
-    uint32_t reservedCount = 0;
     float rating = 0;
     uint32_t size = 0;
     uint8_t votePositive = 0;

@@ -57,19 +57,19 @@ AppEventDialog* AppEventDialog::openWaitingForCard(const InfoContext& context) {
     return new AppEventDialog(context, kWaitingForCard, false);
 }
 
-AppEventDialog* AppEventDialog::openEvent22(const InfoContext& context) {
+AppEventDialog* AppEventDialog::openCardRemoved(const InfoContext& context) {
     return new AppEventDialog(context, kCardRemoved, false);
 }
 
-AppEventDialog* AppEventDialog::openEvent23(const InfoContext& context) {
+AppEventDialog* AppEventDialog::openCardBack(const InfoContext& context) {
     return new AppEventDialog(context, kCardBack, false);
 }
 
-AppEventDialog* AppEventDialog::openEvent26(const InfoContext& context) {
+AppEventDialog* AppEventDialog::openCardRemovedAfterResume(const InfoContext& context) {
     return new AppEventDialog(context, kCardRemovedAfterResume, false);
 }
 
-AppEventDialog* AppEventDialog::openEvent27(const InfoContext& context) {
+AppEventDialog* AppEventDialog::openCardBackAfterResume(const InfoContext& context) {
     return new AppEventDialog(context, kCardBackAfterResume, false);
 }
 

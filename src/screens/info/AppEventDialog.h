@@ -44,10 +44,10 @@ public:
 
     // Each makes a notice; the caller shows it.
     static AppEventDialog* openWaitingForCard(const InfoContext& context);
-    static AppEventDialog* openEvent22(const InfoContext& context);
-    static AppEventDialog* openEvent23(const InfoContext& context);
-    static AppEventDialog* openEvent26(const InfoContext& context);
-    static AppEventDialog* openEvent27(const InfoContext& context);
+    static AppEventDialog* openCardRemoved(const InfoContext& context);
+    static AppEventDialog* openCardBack(const InfoContext& context);
+    static AppEventDialog* openCardRemovedAfterResume(const InfoContext& context);
+    static AppEventDialog* openCardBackAfterResume(const InfoContext& context);
     static AppEventDialog* openConnecting(const InfoContext& context);
 
     const char* getClassName() const override { return "AppEventDialog"; }

@@ -251,7 +251,6 @@ public:
     MapSoundOutput* soundOutput() const { return sounds_; }
     // The place the cursor marks (the last tap); unset before any.
     MapPoint markerPosition() const { return marker_; }
-    void setMarkerPosition(MapPoint point) { marker_ = point; }
 
     // Route events and navigation: the screen hears the route finder as its
     // listener.

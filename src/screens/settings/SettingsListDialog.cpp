@@ -114,10 +114,6 @@ SettingsListDialog::~SettingsListDialog() {
     context_.host.refreshMapScreen();
 }
 
-void SettingsListDialog::saveSpeakerVolume(int level) {
-    setSetting("SpeakerVolume", std::to_string(level));
-}
-
 void SettingsListDialog::buildRows() {
     MenuHost& host = context_.host;
     const UIScheme& scheme = UIScheme::current();

@@ -50,9 +50,6 @@ public:
     void layout(const Rect& rect, RasterCanvas& canvas) override;
     void handleCommand(int code) override;
 
-    // Writes "SpeakerVolume" for the volume controls.
-    static void saveSpeakerVolume(int level);
-
     bool hasChanges() const;
     void saveSettings();
     // An alert file chosen for import (a name inside the speedcams folder).

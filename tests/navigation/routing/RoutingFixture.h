@@ -147,7 +147,6 @@ public:
     bool metricUnits() const override { return distanceUnits == "kph"; }
     PositionSample fix() const override { return fixInfo; }
     RoadPick motionRoadPosition() const override { return motion; }
-    RoadPick mapCursorPick() const override { return cursor; }
 
     RouteOptions options;
     bool promptUnsafe = false;

@@ -60,10 +60,10 @@ TEST_F(AppEventDialogTest, EachCodeShowsItsTextsAndProgress) {
     };
     const Case cases[] = {
         {&AppEventDialog::openWaitingForCard, 21, AppEventDialog::kWaitingText, AppEventDialog::kWaitingText, 0},
-        {&AppEventDialog::openEvent22, 22, "The card was removed.", "Unloading", 100},
-        {&AppEventDialog::openEvent23, 23, "Card found", "", 100},
-        {&AppEventDialog::openEvent26, 26, "Card gone after resume", "Card found", 0},
-        {&AppEventDialog::openEvent27, 27, "Card back after resume", "Card found", 0},
+        {&AppEventDialog::openCardRemoved, 22, "The card was removed.", "Unloading", 100},
+        {&AppEventDialog::openCardBack, 23, "Card found", "", 100},
+        {&AppEventDialog::openCardRemovedAfterResume, 26, "Card gone after resume", "Card found", 0},
+        {&AppEventDialog::openCardBackAfterResume, 27, "Card back after resume", "Card found", 0},
     };
     for (const Case& c : cases) {
         AppEventDialog* notice = open(c.opener(context()));
