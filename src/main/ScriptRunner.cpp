@@ -306,6 +306,13 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         if (!driver.shot(words[1])) {
             return fail("cannot write " + words[1], out);
         }
+    } else if (name == "pixel" && numbers(words, 2, n)) {
+        const std::optional<uint16_t> value = driver.pixel(n[0], n[1]);
+        if (!value) {
+            return fail("no pixel " + words[1] + " " + words[2] + " on the screen", out);
+        }
+        std::fprintf(out, "pixel %d %d %04x\n", n[0], n[1], unsigned(*value));
+        std::fflush(out);
     } else if (name == "gps" && (words.size() == 2 || words.size() == 3)) {
         int speed = 1;
         if (words.size() == 3 && (!toNumber(words[2], speed) || speed < 1 || speed > int(NmeaFilePlayer::kMaxSpeed))) {
