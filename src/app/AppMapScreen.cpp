@@ -260,7 +260,7 @@ void AppMapScreen::applyConfiguredOptions(MapDialogSetup& setup) const {
     setup.drawBuildingsWithFix = buildings == nullptr || *buildings != "false";
     if (config != nullptr) {
         const float iconSize = config->getConfigFloat("MinIconSizeInMm");
-        setup.minIconSizeMm = iconSize > 0 && model != kFixedIconModel ? iconSize : 5.0f;
+        setup.minIconSizeMm = iconSize > 0 && model != kFixedIconModel ? iconSize : OverlayPainter::kDefaultIconSizeMm;
         // Absent numbers read as -1: no tilt, no cursor.
         const int elevation = int(config->getConfigFloat("Elevation"));
         setup.elevation = elevation >= 0 && elevation <= kMaxElevation ? elevation : 0;

@@ -8,6 +8,7 @@
 #include "app/AppScreensaver.h"
 #include "app/GpsSourceOpener.h"
 #include "core/events/AppEvents.h"
+#include "platform/ConnectionManager.h"
 #include "platform/DeviceLocations.h"
 #include "platform/GpsPortTable.h"
 #include "platform/ProcessSpawn.h"
@@ -302,6 +303,11 @@ void LinuxApplication::dispatch(const WindowMessage& message) {
         return;
     }
     events().onAppEvent(code, message.message == platform::kTimerTickMessage ? 0 : message.lParam);
+    if (message.message == platform::kAppEventMessage) {
+        connectionStarts_ += code == platform::kConnectionStartingEvent ? 1 : 0;
+        connectionAnswers_ +=
+            code == platform::kConnectionResultEvent || code == platform::kConnectionErrorEvent ? 1 : 0;
+    }
 }
 
 void LinuxApplication::showScreensaver(bool on) {

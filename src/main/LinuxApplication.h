@@ -90,6 +90,9 @@ public:
     static constexpr std::chrono::milliseconds kCopyDataTimeout{2000};
     // How often another start asked this program to come to the front.
     uint32_t frontRequests() const { return frontRequests_; }
+    // Whether the program has heard the answer (event 29 or 30) of every
+    // attempt of the data connection it heard begin (event 28).
+    bool connectionAnswersHeard() const { return connectionAnswers_ >= connectionStarts_; }
 
     // One round of the main loop: the window's input, then every waiting
     // message; false once the main window is gone.
@@ -122,6 +125,8 @@ private:
     std::atomic<bool> quit_{false};
     bool restart_ = false;
     uint32_t frontRequests_ = 0;
+    uint32_t connectionStarts_ = 0;
+    uint32_t connectionAnswers_ = 0;
 };
 
 }  // namespace korvel

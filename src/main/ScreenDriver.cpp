@@ -276,6 +276,14 @@ bool ScreenDriver::shot(const std::string& path) {
     return pixels != nullptr && writeRgb565Png(path, pixels, stack_.screenWidth(), stack_.screenHeight());
 }
 
+std::optional<uint16_t> ScreenDriver::pixel(int x, int y) {
+    flush();
+    const uint16_t* pixels = stack_.framePixels();
+    const int width = stack_.screenWidth(), height = stack_.screenHeight();
+    if (pixels == nullptr || x < 0 || y < 0 || x >= width || y >= height) return std::nullopt;
+    return pixels[size_t(y) * size_t(width) + size_t(x)];
+}
+
 void ScreenDriver::tick() {
     stack_.tick();
     flush();

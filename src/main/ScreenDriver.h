@@ -4,6 +4,7 @@
 // input, and the stack repaints after each.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,6 +50,8 @@ public:
     std::vector<std::string> print() const;
     // Writes the current screen as a PNG; false when it cannot be written.
     bool shot(const std::string& path);
+    // The RGB565 value of a pixel of the current screen; none outside it.
+    std::optional<uint16_t> pixel(int x, int y);
     // One tick of the stack's 90 ms rhythm, then a repaint.
     void tick();
     // Chooses every item of the top grid menu, or activates every row of

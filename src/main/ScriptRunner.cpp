@@ -206,7 +206,7 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
     } else if ((name == "wait-fix" || name == "wait-route" || name == "wait-rows" || name == "wait-demo" ||
                 name == "wait-follow" || name == "wait-away" || name == "wait-frame" || name == "wait-arrival" ||
                 name == "wait-list" || name == "wait-routing" || name == "wait-front" || name == "wait-end" ||
-                name == "wait-settled" || name == "wait-search") &&
+                name == "wait-settled" || name == "wait-search" || name == "wait-answered" || name == "wait-heard") &&
                numbers(words, 1, n) && n[0] >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
         awaited_ = name.substr(5);
@@ -306,6 +306,13 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         if (!driver.shot(words[1])) {
             return fail("cannot write " + words[1], out);
         }
+    } else if (name == "pixel" && numbers(words, 2, n)) {
+        const std::optional<uint16_t> value = driver.pixel(n[0], n[1]);
+        if (!value) {
+            return fail("no pixel " + words[1] + " " + words[2] + " on the screen", out);
+        }
+        std::fprintf(out, "pixel %d %d %04x\n", n[0], n[1], unsigned(*value));
+        std::fflush(out);
     } else if (name == "gps" && (words.size() == 2 || words.size() == 3)) {
         int speed = 1;
         if (words.size() == 3 && (!toNumber(words[2], speed) || speed < 1 || speed > int(NmeaFilePlayer::kMaxSpeed))) {

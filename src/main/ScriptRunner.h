@@ -2,12 +2,13 @@
 // line, once the start has completed:
 //   wait MS | tap X Y | drag X1 Y1 X2 Y2 | key NAME | type "TEXT" |
 //   command ID | row "TEXT" | expect-dialog NAME | expect-title "TEXT" |
-//   print-dialog |
+//   print-dialog | pixel X Y |
 //   shot FILE.png | gps FILE [TIMES] | wait-fix MS | wait-follow MS |
 //   wait-frame MS | wait-settled MS | wait-search MS |
 //   speak NAME | card away |
 //   card back | search hold | search release | connection hold |
-//   connection release | open NAME | wait-dialog NAME MS | wait-rows MS |
+//   connection release | answer hold | answer release | network hold |
+//   network release | wait-answered MS | wait-heard MS | open NAME | wait-dialog NAME MS | wait-rows MS |
 //   wait-row "TEXT" ["SECOND"] MS | demo FILE |
 //   wait-demo MS | wait-list MS | wait-prompts N MS | wait-front MS |
 //   expect-idle MS |
@@ -23,6 +24,8 @@
 // `wait-search MS` until the search screen on top has ended its last search
 // and shows its results.
 // `expect-title "TEXT"` fails unless the top screen's header shows TEXT.
+// `pixel X Y` prints `pixel X Y VALUE`, the RGB565 value (four hex digits)
+// of that pixel of the screen as a shot would show it.
 // `wait-dialog NAME MS` waits until the screen of that class name is on top,
 // at most MS milliseconds (the answer of a web service, an import);
 // `wait-row "TEXT" ["SECOND"] MS` until a visible row starts with TEXT (and
@@ -39,7 +42,12 @@
 // result can be checked); `connection hold` keeps the data connection's
 // attempts waiting behind their "Connecting..." notice until
 // `connection release` (the notice can be cancelled however slow the
-// machine is). `open NAME` shows the screen of that class name as the
+// machine is); `answer hold` keeps an attempt that met its answer from
+// telling it until `answer release`, and `wait-answered MS` waits until one
+// does so (the notice still shows: a cancel comes after the answer),
+// `wait-heard MS` until the program has heard the answer of every attempt;
+// `network hold` takes the device's network (its default route) away until
+// `network release`. `open NAME` shows the screen of that class name as the
 // program's menus open it (the favourites screens: see ProgramFavourites).
 // `demo FILE` plays the demo script FILE of the data folder as the program's
 // demonstration (its events replayed as input), `wait-demo MS` waits until

@@ -87,18 +87,23 @@ std::string installedFolder(const ProgramOptions& options, const std::string& ap
     return std::string(KORVEL_DEMO_CARD) + "/" + appName;
 }
 
-// The script's card: the installed data's folder renamed away and back.
-bool moveCard(const LinuxApplication& app, bool away, std::string& reason) {
-    const std::filesystem::path folder = app.environment().rootFolder;
-    std::filesystem::path aside = folder;
+// A path of the device renamed to "<path>.away" and back, as a pulled card
+// or a lost network takes it from the program.
+bool moveAside(const std::filesystem::path& path, bool away, const std::string& what, std::string& reason) {
+    std::filesystem::path aside = path;
     aside += ".away";
     std::error_code error;
-    std::filesystem::rename(away ? folder : aside, away ? aside : folder, error);
+    std::filesystem::rename(away ? path : aside, away ? aside : path, error);
     if (error) {
-        reason = "cannot move the card: " + error.message();
+        reason = "cannot move the " + what + ": " + error.message();
         return false;
     }
     return true;
+}
+
+// The script's card: the installed data's folder renamed away and back.
+bool moveCard(const LinuxApplication& app, bool away, std::string& reason) {
+    return moveAside(app.environment().rootFolder, away, "card", reason);
 }
 
 // The map screen, for the script's conditions; null before it is made.
@@ -247,6 +252,21 @@ int runProgram(const ProgramOptions& options) {
         if (!app.platform().connection) return false;
         app.platform().connection->hold(held);
         return true;
+    });
+    script.setHolder("answer", [&app](bool held, std::string& /*reason*/) {
+        if (!app.platform().connection) return false;
+        app.platform().connection->holdAnswer(held);
+        return true;
+    });
+    // The device's network is its default route (read from the fake root's
+    // proc/net/route): held, the route is moved aside.
+    script.setHolder("network", [](bool held, std::string& reason) {
+        return moveAside(platform::korvelRoot() + "/proc/net/route", held, "network's route", reason);
+    });
+    script.setCondition("answered",
+                        [&app] { return app.platform().connection && app.platform().connection->answerWaiting(); });
+    script.setCondition("heard", [&app] {
+        return app.platform().connection && !app.platform().connection->answerWaiting() && app.connectionAnswersHeard();
     });
     auto fedFix = [&app, &fedAfter] {
         if (!app.navigation().gpsFix) return false;

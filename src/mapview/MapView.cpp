@@ -675,6 +675,8 @@ void MapView::finishCycle() {
     drawnScale = scale();
     drawnRotation = rotation();
     drawnAerialLevel = aerialShown_ ? aerialLayer_.level : 0;
+    drawnTilt = tilt();
+    drawnIconSize = painter_.overlayIconSize;
     drawnProjection_ = projection();
     drawnMarkers_.assign(markers.begin(), markers.end());
     drawnLandmarks_.assign(landmarks.begin(), landmarks.begin() + landmarkCount);

@@ -169,6 +169,10 @@ public:
     // The level of the aerial photographs under the front frame ('1' to
     // '4'), 0 when it has none; the user-interface thread reads it.
     std::atomic<char> drawnAerialLevel{0};
+    // The tilt of the front frame and the pixel size it drew the map's
+    // icons at; the user-interface thread reads them.
+    std::atomic<uint32_t> drawnTilt{0};
+    std::atomic<int> drawnIconSize{0};
 
 private:
     struct RequestedView {

@@ -130,7 +130,10 @@ public:
     // Set while the imagery or the world raster lies under the map.
     uint8_t rasterBackdrop = 0;
     int labelLimit = kLabelLimit;
-    float iconSizeMm = 5.0f;
+    // The program's own least width of the map's icons; an edition may ask
+    // for another.
+    static constexpr float kDefaultIconSizeMm = 5.0f;
+    float iconSizeMm = kDefaultIconSizeMm;
     // Pixels of the map's icons, one of kIconSizes (the canvas keeps its own
     // icon size for the user interface).
     int overlayIconSize = 16;

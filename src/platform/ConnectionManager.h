@@ -65,6 +65,12 @@ public:
     // let go or aborted (from any thread): a scripted run cancels the notice
     // however long the machine takes to get there.
     void hold(bool held) { held_ = held; }
+    // Keeps an attempt that met its answer from telling it (events 29 or
+    // 30) until it is let go (from any thread): a scripted run cancels the
+    // "connecting" notice after the answer, as a user's late tap can.
+    void holdAnswer(bool held) { answerHeld_ = held; }
+    // Whether an attempt waits with its answer held.
+    bool answerWaiting() const { return answerWaiting_; }
     // Forgets the connection; event 31 when `notify`.
     void disconnect(bool notify);
     bool isConnected() const { return status_ == kConnected; }
@@ -83,12 +89,16 @@ private:
     bool pause(int ms);
     // Waits while held; false when aborted meanwhile.
     bool waitWhileHeld();
+    // Waits while the answer is held; a cancel meanwhile stays for later.
+    void waitWhileAnswerHeld();
     void post(int event, intptr_t param) const;
 
     MessageSink* mainWindow_;
     std::string root_;
     std::atomic<int32_t> status_{kDisconnected};
     std::atomic<bool> held_{false};
+    std::atomic<bool> answerHeld_{false};
+    std::atomic<bool> answerWaiting_{false};
     std::string proxy_;
     int abortFd_ = -1;
     int settleMs_ = kSettleMs;

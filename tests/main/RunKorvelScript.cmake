@@ -38,7 +38,9 @@
 # RUN_SECONDS (how long the run may take at most; 300 by default, more for a
 # long drive: a bound far above what a run needs on a loaded machine),
 # EXPECT_SOUND (a mono 16-bit WAVE file the run wrote with --wav, which must
-# hold sound: a sample of at least a quarter of full scale).
+# hold sound: a sample of at least a quarter of full scale), OPENED (the
+# links, in any order, that the run hands to the desktop's opener, which a
+# stand-in notes in ROOT/opened.txt).
 # A read-only card copy that a broken run left behind can be removed again.
 if(EXISTS "${ROOT}/card")
   execute_process(COMMAND chmod -R u+w "${ROOT}/card")
@@ -141,21 +143,7 @@ if(FRESH AND NOT NOTICES)
     message(FATAL_ERROR "answering the first start's notices failed (${code})\n${output}${errors}")
   endif()
 endif()
-# Copies a file or folder into a folder, replacing what is there. file(COPY)
-# alone leaves out a file whose copy there differs from it in time by less
-# than a second: a database the first start's notices wrote just after the
-# previous run wrote its own would stay in place of the one copied.
-function(copy_replacing item destination)
-  get_filename_component(name "${item}" NAME)
-  if(IS_DIRECTORY "${item}")
-    file(GLOB_RECURSE brought RELATIVE "${item}" "${item}/*")
-    list(TRANSFORM brought PREPEND "${destination}/${name}/")
-  else()
-    set(brought "${destination}/${name}")
-  endif()
-  file(REMOVE ${brought})
-  file(COPY "${item}" DESTINATION "${destination}")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/CopyReplacing.cmake)
 foreach(copied IN LISTS COPY)
   copy_replacing("${copied}" "${ROOT}")
 endforeach()
@@ -185,6 +173,10 @@ endif()
 if(DEFINED EXPECT_PROMPTS)
   file(REMOVE "${ROOT}/prompts.txt")
   list(APPEND ARGS --prompts "${ROOT}/prompts.txt")
+endif()
+if(DEFINED OPENED)
+  file(REMOVE "${ROOT}/opened.txt")
+  set(ENV{PATH} "${CMAKE_CURRENT_LIST_DIR}/opener:$ENV{PATH}")
 endif()
 set(feeder "")
 if(FIFO)
@@ -252,6 +244,27 @@ if(DEFINED EXPECT_SOUND)
   endif()
   if(NOT samples MATCHES "(^|;)..[2-9a-d]")
     message(FATAL_ERROR "no sound in ${EXPECT_SOUND}")
+  endif()
+endif()
+if(DEFINED OPENED)
+  # The opener runs beside the program, which does not wait for it: its
+  # notes are awaited, within a bound far above what a loaded machine needs.
+  list(LENGTH OPENED expected)
+  set(links "")
+  foreach(look RANGE 600)
+    if(EXISTS "${ROOT}/opened.txt")
+      file(STRINGS "${ROOT}/opened.txt" links)
+    endif()
+    list(LENGTH links noted)
+    if(noted GREATER_EQUAL expected)
+      break()
+    endif()
+    execute_process(COMMAND sleep 0.1)
+  endforeach()
+  list(SORT links)
+  list(SORT OPENED)
+  if(NOT links STREQUAL OPENED)
+    message(FATAL_ERROR "the run opened \"${links}\", expected \"${OPENED}\"")
   endif()
 endif()
 foreach(shot IN LISTS SHOTS)

@@ -26,6 +26,31 @@ const std::string kMap = test::kDemoCard + "/maps/LIE_OSM.map";
 // Above the town, where the castle stands by the hairpins of its road.
 const MapPoint kCastle{degreesToUnitsD(9.5240), degreesToUnitsD(47.1389)};
 
+// The view's painter, which can hold the drawing thread where its frame
+// comes to the landmarks until the view is asked to stop, and then counts
+// the pixels the 3D layer changes.
+class LandmarkGatePainter : public OverlayPainter {
+public:
+    LandmarkGatePainter() : OverlayPainter("") {}
+    void drawObjects3D() override {
+        const MapView* view = dynamic_cast<const MapView*>(mapContext());
+        if (!hold || view == nullptr) {
+            OverlayPainter::drawObjects3D();
+            return;
+        }
+        reached = true;
+        waitUntil([&] { return view->abort.load(); });
+        const std::vector<uint16_t> before(pixels(), pixels() + std::size_t(width()) * height());
+        OverlayPainter::drawObjects3D();
+        int count = 0;
+        for (std::size_t i = 0; i < before.size(); ++i) count += pixels()[i] != before[i];
+        changed = count;
+    }
+
+    std::atomic<bool> hold{false}, reached{false};
+    std::atomic<int> changed{-1};
+};
+
 // A map view of the demo card looking at the castle in perspective.
 struct CastleView {
     explicit CastleView(const MapFile& map) {
@@ -50,7 +75,7 @@ struct CastleView {
     }
 
     FakeHost host;
-    OverlayPainter painter{""};
+    LandmarkGatePainter painter;
     std::unique_ptr<MapView> view;
 };
 
@@ -108,6 +133,32 @@ TEST(MapView3DTest, TheDrawingThreadDrawsTheLandmarksAndThePaneThreadPicksThem) 
     const std::vector<uint16_t> again = scene.frame();
     EXPECT_EQ(differingAround(again, shown, px, py), 0);
     EXPECT_GE(differingAround(again, flatMap, px, py), 40);
+}
+
+// A frame that the view is asked to stop (the dialog stack takes the map
+// away, a new view is asked for) while it comes to its landmarks draws none
+// of them: on a busy machine one landmark can take seconds.
+TEST(MapView3DTest, AFrameStoppedAtItsLandmarksDrawsNone) {
+    if (!std::filesystem::exists(kMap)) GTEST_SKIP() << "demo card not built";
+    ScopedPageCache cache;
+    MapFile map;
+    ASSERT_TRUE(map.open(kMap));
+    struct Renderer3D {
+        ~Renderer3D() { Map3DObjects::shutdown3DRenderer(); }
+    } renderer3D;
+    if (!Map3DObjects::init3DRenderer()) GTEST_SKIP() << "no EGL display with OpenGL ES 1.1 on this machine";
+
+    CastleView scene(map);
+    ASSERT_TRUE(scene.view->load3DObjects());
+    scene.frame();
+    ASSERT_GE(scene.view->landmarkCount, 1) << "the castle is in the view";
+
+    scene.painter.hold = true;
+    scene.view->settle();
+    ASSERT_TRUE(waitUntil([&] { return scene.painter.reached.load(); }));
+    EXPECT_TRUE(scene.view->abortAndWait());
+    ASSERT_TRUE(waitUntil([&] { return scene.painter.changed.load() >= 0; }));
+    EXPECT_EQ(scene.painter.changed.load(), 0) << "pixels of landmarks drawn after the stop";
 }
 
 }  // namespace

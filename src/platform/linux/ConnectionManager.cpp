@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace korvel::platform {
 
@@ -137,6 +138,14 @@ bool ConnectionManager::waitWhileHeld() {
     return true;
 }
 
+void ConnectionManager::waitWhileAnswerHeld() {
+    answerWaiting_ = answerHeld_.load();
+    while (answerHeld_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kHeldLookMs));
+    }
+    answerWaiting_ = false;
+}
+
 bool ConnectionManager::reach(const std::string& url, int ms, bool& aborted) {
     const std::string proxy = proxyFor(url);
     const ConnectionTarget target = connectionTarget(proxy.empty() ? url : proxy);
@@ -184,6 +193,9 @@ bool ConnectionManager::connect(const std::string& url) {
         } else if (!aborted) {
             status_ = kFailed;
         }
+    }
+    if (attempted) {
+        waitWhileAnswerHeld();
     }
     if (status_ != kConnected) {
         disconnect(false);

@@ -74,6 +74,10 @@ ItineraryPreviewDialog::~ItineraryPreviewDialog() {
     removeChild(pane_.get());
 }
 
+std::vector<NamedField> ItineraryPreviewDialog::namedFields() const {
+    return {{"Caption", bar_.caption().text().value_or("")}, {"Markers", std::to_string(markers_.size())}};
+}
+
 void ItineraryPreviewDialog::onRemoved() {
     restoreView();
 }

@@ -13,6 +13,7 @@
 #include "screens/map/ActionBarPane.h"
 #include "screens/map/MapPane.h"
 #include "ui/DialogId.h"
+#include "ui/NamedFields.h"
 
 #include <memory>
 #include <string>
@@ -24,7 +25,7 @@ class Itinerary;
 class MapView;
 struct PointItem;
 
-class ItineraryPreviewDialog : public MapHostDialog, public MapPaneOwner {
+class ItineraryPreviewDialog : public MapHostDialog, public MapPaneOwner, public NamedFields {
 public:
     static constexpr float kPointScale = 2.7f;
     // The itinerary's rectangle leaves this share of the pane free around it.
@@ -53,6 +54,9 @@ public:
     const ActionBarPane& actionBar() const { return bar_; }
     // The world positions marked on the map.
     const std::vector<MapPoint>& markers() const { return markers_; }
+    // The bar's caption (what is previewed, and which point or how far) and
+    // how many waypoints the map marks.
+    std::vector<NamedField> namedFields() const override;
 
 private:
     ItineraryPreviewDialog(DialogStack& stack, MapView* view, bool pointMode);

@@ -183,12 +183,14 @@ void GpsViewDialog::onTick() {
 }
 
 std::vector<NamedField> GpsViewDialog::namedFields() const {
-    return {{"Title", headerBar.title()},
-            {"Longitude", longitude_.formatStored()},
-            {"Latitude", latitude_.formatStored()},
-            {"Altitude", altitudeText() + " " + altitudeUnit()},
-            {"Speed", speedText() + " " + speedUnit()},
-            {"Status", statusLine(fix_)}};
+    std::vector<NamedField> fields{{"Title", headerBar.title()},
+                                   {"Longitude", longitude_.formatStored()},
+                                   {"Latitude", latitude_.formatStored()},
+                                   {"Altitude", altitudeText() + " " + altitudeUnit()},
+                                   {"Speed", speedText() + " " + speedUnit()},
+                                   {"Status", statusLine(fix_)}};
+    for (const std::string& digits : drawnDigits_) fields.push_back({"Digits", digits});
+    return fields;
 }
 
 void GpsViewDialog::drawText(RasterCanvas& canvas, const std::string& text, int x, int baseline, uint32_t colour) {
@@ -205,6 +207,7 @@ void GpsViewDialog::drawText(RasterCanvas& canvas, const std::string& text, int 
 void GpsViewDialog::paint(RasterCanvas& canvas) {
     const UIScheme& scheme = UIScheme::current();
     BaseDialog::paint(canvas);
+    drawnDigits_.clear();
     canvas.setFillColor(scheme.GpsStatusBackgrundColor);
     canvas.fillRect(bounds_.left, headerBar.bounds().bottom + 1, bounds_.right, bottomBar.bounds().top - 1);
     paintFixIndicator(canvas);
@@ -352,6 +355,7 @@ int GpsViewDialog::drawDigits(RasterCanvas& canvas, int x, int y, int height, co
     digits_.offColour = (kUnlitWeight << 24) | (colour & 0xFFFFu);
     digits_.drawUnlit = true;
     digits_.draw(x, y, "%s", {text});
+    drawnDigits_.push_back(text);
     return digits_.measure("%s", {text}).width;
 }
 

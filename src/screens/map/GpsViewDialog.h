@@ -45,7 +45,8 @@ public:
     // second has gathered.
     void onTick() override;
     // The title and the texts of the last paint: the position with its
-    // hemisphere, altitude and speed with their units, the status line.
+    // hemisphere, altitude and speed with their units, the status line,
+    // then each number the paint drew in seven-segment digits ("Digits").
     std::vector<NamedField> namedFields() const override;
 
     // The bar level in percent of an SNR: 0 below 5, at most 100.
@@ -91,6 +92,8 @@ private:
     Rect indicator_, gauge_, compass_, coordinates_, values_, status_;
     Rect coordinateArea_;
     int usedWithBar_ = 0;
+    // The numbers the last paint drew in seven-segment digits, in order.
+    std::vector<std::string> drawnDigits_;
     SevenSegmentText digits_;
 };
 

@@ -107,7 +107,7 @@ struct MapDialogSetup {
     bool drawBuildingsWithFix = true;
     // The configuration's "MinIconSizeInMm": the map's icons are at least
     // this many millimetres wide.
-    float minIconSizeMm = 5.0f;
+    float minIconSizeMm = OverlayPainter::kDefaultIconSizeMm;
     // The configuration's "Elevation" (0 to 45, the tilt the map starts
     // with) and "CursorMode" (the keyboard's cursor shows from the start).
     int elevation = 0;
@@ -307,7 +307,7 @@ public:
     bool drawBuildingsWithFix = true;
     // The configuration's "MinIconSizeInMm": the map's icons are at least
     // this many millimetres wide.
-    float minIconSizeMm = 5.0f;
+    float minIconSizeMm = OverlayPainter::kDefaultIconSizeMm;
     // The configuration's "Elevation" (0 to 45, the tilt the map starts
     // with) and "CursorMode" (the keyboard's cursor shows from the start).
     int elevation = 0;

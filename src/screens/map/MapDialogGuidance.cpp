@@ -280,6 +280,19 @@ std::vector<NamedField> MapDialog::namedFields() const {
     // The level of the aerial photographs the shown frame was drawn on.
     if (const char level = view_->drawnAerialLevel.load(); level != 0)
         shown.push_back({"Aerial", std::string(1, level)});
+    // The map's look as the shown frame drew it: its tilt while it is
+    // tilted, and the pixels of its icons while an edition asks for other
+    // icons than those of the program's own size.
+    if (const uint32_t tilt = view_->drawnTilt.load(); tilt != 0) shown.push_back({"Tilt", std::to_string(tilt)});
+    if (painter_->iconSizeMm != OverlayPainter::kDefaultIconSizeMm) {
+        shown.push_back({"Icons", std::to_string(view_->drawnIconSize.load())});
+    }
+    // Where the keyboard's cursor shows.
+    if (const CircleMarker& cursor = pane_->cursorMarker(); cursor.isVisible()) {
+        const Rect& ring = cursor.bounds();
+        shown.push_back({"Cursor", std::to_string((ring.left + ring.right) / 2) + " " +
+                                       std::to_string((ring.top + ring.bottom) / 2)});
+    }
     // The battery's bars (5: external power).
     if (const BatteryIndicator& battery = pane_->batteryIndicator(); battery.isVisible()) {
         shown.push_back({"Battery", std::to_string(battery.level())});

@@ -94,4 +94,9 @@ void MapInfoDialog::onShow() {
     }
 }
 
+std::vector<NamedField> MapInfoDialog::namedFields() const {
+    const InfoTextItem* item = textItem();
+    return {{"Text", item != nullptr ? item->text : std::string()}};
+}
+
 }  // namespace korvel

@@ -6,11 +6,13 @@
 #include "graphics/3d/Map3DObjects.h"
 #include "screens/ScreenId.h"
 #include "ui/DialogId.h"
+#include "ui/NamedFields.h"
 #include "ui/dialogs/BaseInfoDialog.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace korvel {
 
@@ -28,7 +30,7 @@ public:
     virtual std::string cameraListDate(uint16_t /*country*/) { return {}; }
 };
 
-class MapInfoDialog : public BaseInfoDialog {
+class MapInfoDialog : public BaseInfoDialog, public NamedFields {
 public:
     // Texts taken from the map are cut to this many bytes, the whole text
     // to kMaxTextBytes, each at a character boundary with an ellipsis.
@@ -44,6 +46,8 @@ public:
     const char* getClassName() const override { return "MapInfoDialog"; }
     int getDialogId() const override { return kMapInfoDialog; }
     void onShow() override;
+    // The page's text as its row shows it (markup included).
+    std::vector<NamedField> namedFields() const override;
 
     // The text shown, rebuilt on every show.
     static std::string buildText(MapFile& map, MapInfoSource& source);
