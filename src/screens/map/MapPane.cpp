@@ -863,6 +863,11 @@ void MapPane::setHoldButton(int index, bool enabled, bool held) {
 // Holding the map elsewhere for good would leave a driver who took the lit
 // button for the way back with a map that never returns.
 void MapPane::returnToPosition() {
+    // From the route's overview the button goes back to the car at once.
+    if (overviewActive_) {
+        resumeFollow();
+        return;
+    }
     setHoldButton(kPositionHoldButton, false, false);
     positionIdleMs_ = 0;
     if (owner_ != nullptr) {
