@@ -1,22 +1,26 @@
 // korvel-autorun [install|uninstall]
 // The launcher on the storage card, started by the user: "uninstall" hides
-// the tile (the card goes away); anything else installs or upgrades the
-// program from the first card holding "Korvel/Setup/KorvelWM6.tar" through
-// korvel-pkginstall, registers the tile and the rule client and starts the
-// program, or only shows the tile again when the card's version is
-// installed. The run is logged in "Korvel/install.txt" below the device's
-// root. Always exits 0.
+// the tile (the card goes away); "install", no argument or any other word
+// installs or upgrades the program from the first card holding
+// "Korvel/Setup/KorvelWM6.tar" through korvel-pkginstall, registers the tile
+// and the rule client and starts the program, or only shows the tile again
+// when the card's version is installed. The run is logged in
+// "Korvel/install.txt" below the device's root. Without such a card nothing
+// is installed, logged or registered. Exit 0 after a run, 2 on a usage error
+// (--help and -h print the usage and exit 0).
 #include "autorun/AutorunLauncher.h"
 #include "common/ShellPlaces.h"
 #include "platform/DeviceLocations.h"
 #include "platform/PlatformProfile.h"
 #include "platform/ProcessSpawn.h"
+#include "usage/ToolUsage.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 extern char** environ;
@@ -27,6 +31,14 @@ namespace platform = korvel::platform;
 namespace {
 
 constexpr const char* kPackageName = "KorvelWM6.tar";
+constexpr const char* kUsage =
+    "usage: korvel-autorun [install|uninstall]\n"
+    "Installs, upgrades or starts Korvel from the first storage card holding\n"
+    "Korvel/Setup/KorvelWM6.tar (the card folders below $KORVEL_ROOT/cards, or\n"
+    "/media/$USER and $KORVEL_STORAGE_CARDS), logged in Korvel/install.txt.\n"
+    "  install     the default: install from the card, or show the tile again\n"
+    "  uninstall   the card goes away: hide the tile\n"
+    "  --help, -h  prints this text\n";
 
 AutorunPaths findPaths() {
     AutorunPaths paths;
@@ -66,6 +78,19 @@ void startDetached(const std::string& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    namespace tools = korvel::tools;
+    if (tools::asksForHelp(argc, argv)) return tools::printUsage(kUsage);
+    if (const std::string unknown = tools::unknownOption(argc, argv, {}); !unknown.empty()) {
+        return tools::usageError("korvel-autorun", unknown, kUsage);
+    }
+    if (argc > 2) return tools::usageError("korvel-autorun", "one argument at most", kUsage);
+    const AutorunPaths paths = findPaths();
+    const bool uninstall = argc > 1 && std::strcmp(argv[1], "uninstall") == 0;
+    if (!uninstall && paths.package.empty()) {
+        std::fprintf(stderr, "korvel-autorun: no storage card holds Korvel/Setup/%s; nothing installed\n",
+                     kPackageName);
+        return 0;
+    }
     platform::RegistryStore registry;
     platform::PlatformProfile profile;
     profile.loadDevice(platform::programFolder() + "/Korvel.ini");
@@ -75,8 +100,8 @@ int main(int argc, char** argv) {
                          startDetached,
                          [] { return std::time(nullptr); },
                          profile.oemInfo()};
-    AutorunLauncher launcher(registry, findPaths(), std::move(device));
-    if (argc > 1 && std::strcmp(argv[1], "uninstall") == 0) {
+    AutorunLauncher launcher(registry, paths, std::move(device));
+    if (uninstall) {
         launcher.disableTodayItem();
     } else {
         launcher.installFromCard();

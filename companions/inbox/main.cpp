@@ -6,13 +6,15 @@
 // turn until one handles it. With --once it hands over what is there and
 // ends; otherwise it watches the folder until it is stopped (SIGINT, SIGTERM).
 // Exit 0 when it ran, 1 when no rule client could be loaded or the folder
-// cannot be watched, 2 on a usage error.
+// cannot be watched, 2 on a usage error (--help and -h print the usage and
+// exit 0).
 #include "common/Com.h"
 #include "common/ShellPlaces.h"
 #include "platform/DeviceLocations.h"
 #include "platform/linux/RegistryStore.h"
 #include "platform/linux/Utf16Text.h"
 #include "sms/MailRuleClient.h"
+#include "usage/ToolUsage.h"
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -34,6 +36,15 @@ using korvel::platform::RegistryStore;
 namespace {
 
 using GetClassObject = HRESULT (*)(const Guid*, const Guid*, void**);
+
+constexpr const char* kUsage =
+    "usage: korvel-inbox [--once]\n"
+    "Hands each message file arriving in <spool>/SMS/Inbox to the registered\n"
+    "rule clients (korvel-autorun registers Korvel's), which pass location\n"
+    "messages to the running program or keep them for its next start.\n"
+    "  --once      hands over what is there and ends; otherwise it watches\n"
+    "              the folder until stopped\n"
+    "  --help, -h  prints this text\n";
 
 volatile std::sig_atomic_t gStop = 0;
 
@@ -144,11 +155,18 @@ int watch(std::vector<RuleClient>& clients, MessageStore& store, const std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool once = argc == 2 && std::strcmp(argv[1], "--once") == 0;
-    if (argc > 2 || (argc == 2 && !once)) {
-        std::fputs("usage: korvel-inbox [--once]\n", stderr);
-        return 2;
+    namespace tools = korvel::tools;
+    if (tools::asksForHelp(argc, argv)) return tools::printUsage(kUsage);
+    if (const std::string unknown = tools::unknownOption(argc, argv, {{"--once"}}); !unknown.empty()) {
+        return tools::usageError("korvel-inbox", unknown, kUsage);
     }
+    // Only "--once" passes the check above; a word is no option of it.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--once") != 0) {
+            return tools::usageError("korvel-inbox", "unknown argument " + std::string(argv[i]), kUsage);
+        }
+    }
+    const bool once = argc > 1;
     MessageStore store{korvel::platform::runFolder()};
     std::vector<RuleClient> clients = loadClients(store);
     if (clients.empty()) {

@@ -6,10 +6,12 @@
 // hook is the companions' libkorvelsetup.so. A package with a member outside
 // the program folder, or of another kind than files and folders, is refused
 // before anything changes. Exit 0 on success, 1 when the package is refused,
-// the hook cancels or a member could not be written, 2 on a usage error.
+// the hook cancels or a member could not be written, 2 on a usage error
+// (--help and -h print the usage and exit 0).
 #include "common/PackageArchive.h"
 #include "common/ShellPlaces.h"
 #include "platform/DeviceLocations.h"
+#include "usage/ToolUsage.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -29,6 +31,13 @@ namespace {
 
 constexpr const char* kManifest = ".korvel-installed";
 constexpr size_t kMaxPackageBytes = size_t(1) << 30;
+constexpr const char* kUsage =
+    "usage: korvel-pkginstall PACKAGE | --uninstall\n"
+    "Unpacks the program's package (a tar file, as Korvel/Setup/KorvelWM6.tar on\n"
+    "a card) into the program folder through the install hook, or removes what\n"
+    "it unpacked. korvel-autorun runs it; the hook lets only that run go ahead.\n"
+    "  --uninstall  removes the installed files\n"
+    "  --help, -h   prints this text\n";
 
 struct Hook {
     void* library = nullptr;
@@ -144,9 +153,12 @@ int uninstall() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 || argv[1][0] == '\0') {
-        std::fputs("usage: korvel-pkginstall PACKAGE | --uninstall\n", stderr);
-        return 2;
+    namespace tools = korvel::tools;
+    if (tools::asksForHelp(argc, argv)) return tools::printUsage(kUsage);
+    if (const std::string unknown = tools::unknownOption(argc, argv, {{"--uninstall"}}); !unknown.empty()) {
+        return tools::usageError("korvel-pkginstall", unknown, kUsage);
     }
+    if (argc != 2 || argv[1][0] == '\0')
+        return tools::usageError("korvel-pkginstall", "one PACKAGE or --uninstall", kUsage);
     return std::strcmp(argv[1], "--uninstall") == 0 ? uninstall() : install(argv[1]);
 }

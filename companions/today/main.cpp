@@ -5,10 +5,11 @@
 // selection, Return runs it. With --shot the tile is drawn once into a BMP
 // file (the third icon selected) and the program ends. Exit 0 on success,
 // 1 when the tile is not registered or enabled or SDL fails, 2 on a usage
-// error.
+// error (--help and -h print the usage and exit 0).
 #include "common/ShellPlaces.h"
 #include "platform/linux/RegistryStore.h"
 #include "today/TodayItem.h"
+#include "usage/ToolUsage.h"
 
 #include <SDL.h>
 
@@ -21,24 +22,35 @@ using namespace korvel::companions;
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: korvel-today [--size WxH] [--shot FILE.bmp]\n"
+    "The launcher tile with Korvel's five icons, shown once korvel-autorun has\n"
+    "registered it; a tap or Return runs an icon's action in the program.\n"
+    "  --size WxH       the screen the tile spans (default 480x640)\n"
+    "  --shot FILE.bmp  draws the tile once into the file and ends\n"
+    "  --help, -h       prints this text\n";
+
 struct Options {
     int width = 480, height = 640;
     std::string shot;
 };
 
-bool readOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2 || options.width < 160 ||
+// What is wrong with the arguments; empty when they are right.
+std::string readOptions(int argc, char** argv, Options& options) {
+    std::string wrong = korvel::tools::unknownOption(argc, argv, {{"--size", true}, {"--shot", true}});
+    for (int i = 1; i < argc && wrong.empty(); ++i) {
+        if (std::strcmp(argv[i], "--size") == 0) {
+            char rest = 0;
+            if (std::sscanf(argv[++i], "%dx%d%c", &options.width, &options.height, &rest) != 2 || options.width < 160 ||
                 options.height < 160 || options.width > 4096 || options.height > 4096)
-                return false;
-        } else if (std::strcmp(argv[i], "--shot") == 0 && i + 1 < argc) {
+                wrong = "--size " + std::string(argv[i]) + ": must be WxH from 160x160 to 4096x4096";
+        } else if (std::strcmp(argv[i], "--shot") == 0) {
             options.shot = argv[++i];
         } else {
-            return false;
+            wrong = "unknown argument " + std::string(argv[i]);
         }
     }
-    return true;
+    return wrong;
 }
 
 void line(SDL_Renderer* r, float x0, float y0, float x1, float y1, int thickness) {
@@ -173,10 +185,10 @@ int runWindow(const Options& options, int height) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (korvel::tools::asksForHelp(argc, argv)) return korvel::tools::printUsage(kUsage);
     Options options;
-    if (!readOptions(argc, argv, options)) {
-        std::fputs("usage: korvel-today [--size WxH] [--shot FILE.bmp]\n", stderr);
-        return 2;
+    if (const std::string wrong = readOptions(argc, argv, options); !wrong.empty()) {
+        return korvel::tools::usageError("korvel-today", wrong, kUsage);
     }
     korvel::platform::RegistryStore registry;
     TodayListItem item;

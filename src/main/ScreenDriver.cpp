@@ -22,9 +22,11 @@
 #include "ui/rows/EditableRowItem.h"
 #include "ui/rows/PoiRowItem.h"
 #include "ui/rows/TogglerRowItem.h"
+#include "ui/text/OnScreenKeyboard.h"
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <utility>
 
 namespace korvel {
@@ -251,6 +253,14 @@ std::string ScreenDriver::topDialogTitle() const {
         return dialog->title();
     }
     return "";
+}
+
+std::string ScreenDriver::keyboardLayout() const {
+    if (stack_.top() == nullptr || stack_.top()->keyboardState != kKeyboardShown) return "closed";
+    static constexpr const char* kNames[] = {"letters", "qwerty",   "phone",       "digits", "none",
+                                             "symbols", "extended", "coordinates", "numeric"};
+    const int mode = stack_.keyboard().mode();
+    return mode >= 0 && mode < int(std::size(kNames)) ? kNames[mode] : "none";
 }
 
 std::vector<std::string> ScreenDriver::print() const {

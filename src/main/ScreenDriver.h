@@ -44,6 +44,10 @@ public:
     std::string topDialogName() const;
     // The text of the top dialog's header bar; empty for a dialog without one.
     std::string topDialogTitle() const;
+    // The key set the open on-screen keyboard shows: "letters", "qwerty",
+    // "phone", "digits", "symbols", "extended", "coordinates", "numeric";
+    // "closed" when the top dialog's keyboard is not open.
+    std::string keyboardLayout() const;
     // "dialog NAME", then one line `row "TITLE" "SUBTITLE"` per visible list
     // row (an editor field: label and value; a toggler: caption and choice)
     // and, for a dialog with NamedFields, one `field NAME "TEXT"` per field.

@@ -297,6 +297,10 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         if (driver.topDialogName() != words[1]) {
             return fail("expected dialog " + words[1] + ", found " + driver.topDialogName() + shownScreen(driver), out);
         }
+    } else if (name == "expect-keyboard" && words.size() == 2) {
+        if (driver.keyboardLayout() != words[1]) {
+            return fail("expected the keyboard " + words[1] + ", found " + driver.keyboardLayout(), out);
+        }
     } else if (name == "print-dialog" && words.size() == 1) {
         for (const std::string& printed : driver.print()) {
             std::fprintf(out, "%s\n", printed.c_str());

@@ -2,7 +2,7 @@
 // line, once the start has completed:
 //   wait MS | tap X Y | drag X1 Y1 X2 Y2 | key NAME | type "TEXT" |
 //   command ID | row "TEXT" | expect-dialog NAME | expect-title "TEXT" |
-//   print-dialog | pixel X Y |
+//   expect-keyboard LAYOUT | print-dialog | pixel X Y |
 //   shot FILE.png | gps FILE [TIMES] | wait-fix MS | wait-follow MS |
 //   wait-frame MS | wait-settled MS | wait-search MS |
 //   speak NAME | card away |
@@ -26,6 +26,8 @@
 // `expect-title "TEXT"` fails unless the top screen's header shows TEXT.
 // `pixel X Y` prints `pixel X Y VALUE`, the RGB565 value (four hex digits)
 // of that pixel of the screen as a shot would show it.
+// `expect-keyboard LAYOUT` fails unless the on-screen keyboard shows that
+// key set ("letters", "digits", ...; "closed" when it is not open).
 // `wait-dialog NAME MS` waits until the screen of that class name is on top,
 // at most MS milliseconds (the answer of a web service, an import);
 // `wait-row "TEXT" ["SECOND"] MS` until a visible row starts with TEXT (and

@@ -1,5 +1,6 @@
 # Runs of what the screens show and do: the lane displays' tap, the speech
-# voice, the aerial imagery, the emergency POI group and the voice list;
+# voice, the aerial imagery, the emergency POI group, the voice list, the
+# map's dimmed buttons and the keyboard of a name;
 # included by CMakeLists.txt, whose variables (common, run, scripts, device)
 # they use.
 
@@ -56,3 +57,17 @@ add_test(NAME korvel.VoiceListTap
                  "-DEXPECT_OUTPUT=^dialog LangDialog\n(row [^\n]*\n)*row \"Deutsch\" \"\"\n"
                  "-DSQL=SELECT value FROM settings WHERE key = 'VoiceFile';" "-DEXPECT_SQL=^VoxaDE.zbi\n$"
                  -DSHOTS=${device}/voice-list-tap/voice-list.png -P ${run})
+# The map's dimmed hold buttons take their own taps: the map under them
+# shows no bubble; a tap beside them does.
+add_test(NAME korvel.DimmedButtons
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/dimmed-buttons -DFRESH=1 -DSIZE=800x480
+                 -DSCRIPT=${scripts}/dimmed-buttons.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog MapDialog\n(field (Hour|Speed) \"[^\"]*\"\n)*dialog MapDialog\n(field [A-Za-z]+ \"[^\"]*\"\n)*field BubbleText \"[^\"]+\"\n"
+                 -DSHOTS=${device}/dimmed-buttons/dimmed-buttons.png -P ${run})
+# A name opens on letters after a house number was tapped on the number pad
+# (the keyboard's key set at each screen: expect-keyboard).
+add_test(NAME korvel.NameKeyboard
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/name-keyboard -DFRESH=1 -DSIZE=800x480
+                 -DSCRIPT=${scripts}/name-keyboard.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog ItineraryListDialog\nrow \"Landstrasse, 20\" \"[^\"]*\"\ndialog ItineraryEditorDialog\n(.*\n)*row \"[^\"]*\" \"Balzers tour\"\n"
+                 -DSHOTS=${device}/name-keyboard/name-keyboard.png -P ${run})

@@ -24,7 +24,6 @@ if [ ! -s "$display_file" ]; then
   echo "Xvfb did not start"; cat "$root/xvfb.err"; exit 1
 fi
 export DISPLAY=":$(head -n1 "$display_file")" KORVEL_ROOT=$root ASAN_OPTIONS=detect_leaks=0
-export SDL_AUDIODRIVER=dummy
 cd "$root"
 # At most as long as the other runs may take: a loaded machine takes well
 # over a minute for this start.
@@ -36,4 +35,9 @@ if [ "$code" != 0 ]; then
 fi
 if [ ! -s "$root/first-start.png" ]; then
   echo "no shot from the window run"; exit 1
+fi
+# The machine's own sound output: without a sound card the program says so
+# in one line and goes on, and the sound library prints nothing of its own.
+if grep -q '^ALSA lib' err.txt || [ "$(grep -c 'no sound output' err.txt)" -gt 1 ]; then
+  echo "the sound output's errors were printed:"; cat err.txt; exit 1
 fi

@@ -77,11 +77,14 @@ const WrongUse kWrongUses[] = {
     {"voicepack", {"out.zbi"}, "is required"},
     {"searchtool", {kCard, "--street", "Landstrasse"}, "no search takes the options --street"},
     {"osmtile", {"in.osm.pbf", "out.osm.pbf", "65"}, "G must be a whole number from 1 to 64: 65"},
+    {"lanemap", {"--lanes", "out.map"}, "unknown option --lanes"},
+    {"poimap", {"--all", "out.map"}, "unknown option --all"},
+    {"maprelease", {"--force", "in.map", "out.map", "2"}, "unknown option --force"},
 };
 
-const char* const kTools[] = {"chctool",   "langc",     "zbitool",    "osm2map",    "mapdump",   "nmeadump",
-                              "routetool", "maprender", "uishot",     "rastertool", "fuzzseeds", "favdemo",
-                              "speedcams", "voicepack", "searchtool", "osmtile"};
+const char* const kTools[] = {"chctool",    "langc",   "zbitool",    "osm2map",   "mapdump",   "nmeadump",  "routetool",
+                              "maprender",  "uishot",  "rastertool", "fuzzseeds", "favdemo",   "speedcams", "voicepack",
+                              "searchtool", "osmtile", "lanemap",    "poimap",    "maprelease"};
 
 TEST(ToolUsage, HelpPrintsTheUsageAndTouchesNothing) {
     for (const char* tool : kTools) {

@@ -1,8 +1,8 @@
 // chctool build OUT.chc SOURCE.txt: writes a customisation table from its
 // readable source (see CustomisationTableWriter.h).
 #include "common/ToolFiles.h"
-#include "common/ToolUsage.h"
 #include "customisation/CustomisationTableWriter.h"
+#include "usage/ToolUsage.h"
 
 #include <iostream>
 #include <string>

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "common/ToolUsage.h"
 #include "core/io/AtomicFileWriter.h"
 #include "favourites/KmlWriter.h"
+#include "usage/ToolUsage.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Writes small seed inputs for fuzz/fuzz_map_file.cpp and fuzz/fuzz_xml.cpp:
 // maps from the map writer (with an information text, a category list and a
 // lane header) and a few XML texts that reach every tokenizer state.
-#include "common/ToolUsage.h"
 #include "map/ByteBuffer.h"
 #include "map/MapWriter.h"
+#include "usage/ToolUsage.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -4,11 +4,11 @@
 // lane connection sets (a path of link indices and the lane pairs along
 // it). The map lies west of the demo map, outside its country.
 // Exit status 0, 1 with the reason on stderr, 2 on a usage error.
-#include "common/ToolUsage.h"
 #include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "map/MapContentWriter.h"
 #include "map/MapWriter.h"
+#include "usage/ToolUsage.h"
 
 #include <algorithm>
 #include <cmath>

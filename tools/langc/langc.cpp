@@ -8,9 +8,9 @@
 #include <string>
 
 #include "common/ToolFiles.h"
-#include "common/ToolUsage.h"
 #include "common/WholeNumber.h"
 #include "language/LanguageTableWriter.h"
+#include "usage/ToolUsage.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // mapdump FILE --near LAT,LON | --rect LAT1,LON1,LAT2,LON2 | --node ID |
 // --cell COL,ROW (any number of them): answers those queries instead.
 #include "Queries.h"
-#include "common/ToolUsage.h"
 #include "datafile/PageCache.h"
 #include "mapdata/MapFile.h"
+#include "usage/ToolUsage.h"
 
 #include <atomic>
 #include <cstdio>

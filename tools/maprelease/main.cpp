@@ -2,9 +2,9 @@
 // RELEASE ("YYYYMMDD HH:MM:SS") to OUT, with the product code of that
 // release; COUNTRY replaces the first code of its country list.
 // Exit status 0, 1 with the reason on stderr, 2 on a usage error.
-#include "common/ToolUsage.h"
 #include "datafile/PageCache.h"
 #include "map/MapRelease.h"
+#include "usage/ToolUsage.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -8,10 +8,10 @@
 // success, 1 when the map cannot be drawn, 2 on a usage error.
 #include "common/ToolFiles.h"
 #include "common/ToolPosition.h"
-#include "common/ToolUsage.h"
 #include "common/WholeNumber.h"
 #include "fakes/FakeMapViewHost.h"
 #include "routing/RouteLine.h"
+#include "usage/ToolUsage.h"
 
 #include "datafile/PageCache.h"
 #include "datafile/PoiIconTable.h"

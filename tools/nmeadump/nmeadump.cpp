@@ -1,11 +1,11 @@
 // Feeds a recording of NMEA bytes through the receiver the serial GPS
 // source uses and prints, one JSON object per line, each RMC sentence the
 // parser accepts ("class":"RMC") and each publication of the fix ("class":"FIX").
-#include "common/ToolUsage.h"
 #include "geometry/MapPoint.h"
 #include "geometry/WorldUnits.h"
 #include "navigation/positioning/GpsFix.h"
 #include "navigation/positioning/NmeaReceiver.h"
+#include "usage/ToolUsage.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -11,7 +11,7 @@
 #include "RoadNetwork.h"
 #include "common/ToolFiles.h"
 #include "common/ToolPosition.h"
-#include "common/ToolUsage.h"
+#include "usage/ToolUsage.h"
 
 #include <malloc.h>
 

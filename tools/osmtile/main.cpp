@@ -7,7 +7,7 @@
 // primary road of one to the facing node of the next: a country of
 // repeated provinces linked by main roads. With --motorway the joins are
 // motorways, a spine through the tiles. It prints the shift between copies.
-#include "common/ToolUsage.h"
+#include "usage/ToolUsage.h"
 
 #include <osmium/builder/osm_object_builder.hpp>
 #include <osmium/io/any_input.hpp>

@@ -7,7 +7,6 @@
 // also has a hospital whose category the map puts into the emergency group,
 // and the map's information marks emergency POIs.
 // Exit status 0, 1 with the reason on stderr, 2 on a usage error.
-#include "common/ToolUsage.h"
 #include "datafile/MapFormat.h"
 #include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
@@ -16,6 +15,7 @@
 #include "map/MapWriter.h"
 #include "mapdata/MapCodes.h"
 #include "raster/RasterTiles.h"
+#include "usage/ToolUsage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,11 +6,11 @@
 // tiles of four levels) around a position, from a picture of the whole world. Exit 0 on success, 1 when the picture
 // cannot be read or the files cannot be written, 2 on a usage error.
 #include "common/ToolPosition.h"
-#include "common/ToolUsage.h"
 #include "common/WholeNumber.h"
 #include "graphics/image/Image.h"
 #include "map/MapWriter.h"
 #include "raster/RasterTiles.h"
+#include "usage/ToolUsage.h"
 
 #include <cstdio>
 #include <cstdlib>

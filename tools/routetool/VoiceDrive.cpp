@@ -120,31 +120,6 @@ bool defaultVoiceIsSpeech(const std::string& card) {
     return voice == nullptr || voice->tts == 1;
 }
 
-struct ManeuverTexts::Voice : SilentVoices {
-    using SilentVoices::SilentVoices;
-};
-
-ManeuverTexts::ManeuverTexts(const std::string& card) : voice_(std::make_unique<Voice>(card)) {
-    // Only a speech voice knows the words of its prompts: the one of the
-    // default voice's language, else any.
-    LanguageManager& languages = voice_->languages();
-    const std::shared_ptr<VoiceEntry> preferred = findVoice(languages, defaultVoiceFile());
-    std::shared_ptr<VoiceEntry> speech;
-    for (const auto& voice : languages.scanVoices(false)) {
-        if (voice->tts != 1) continue;
-        if (!speech || (preferred && voice->languageId == preferred->languageId)) speech = voice;
-    }
-    if (!speech || !languages.chooseVoice(speech->fileName) || !languages.loadLanguageTables()) voice_->system.reset();
-}
-
-ManeuverTexts::~ManeuverTexts() = default;
-
-std::string ManeuverTexts::text(const std::string& name) const {
-    if (!voice_->system) return name;
-    const std::string words = voice_->system->languages().spokenText(name);
-    return words.empty() || words == LanguageTable::kMissingText ? name : words;
-}
-
 std::unique_ptr<SpokenDrive> SpokenDrive::create(const std::string& card, const std::string& voiceName,
                                                  const std::string& wavPath, VoiceInstructions& text) {
     static MemorySettings settings(&SettingsStore::defaultValue);

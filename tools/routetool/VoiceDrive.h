@@ -19,20 +19,6 @@ int listVoices(const std::string& card);
 // the program would speak them with.
 bool defaultVoiceIsSpeech(const std::string& card);
 
-// The language texts of maneuver names ("take_2_exit": "take the second
-// exit"), read through a speech voice of the card.
-class ManeuverTexts {
-public:
-    explicit ManeuverTexts(const std::string& card);
-    ~ManeuverTexts();
-    // The name's text; the name itself when the card's voice has none.
-    std::string text(const std::string& name) const;
-
-private:
-    struct Voice;
-    std::unique_ptr<Voice> voice_;
-};
-
 // A voice for the route monitor that writes each sentence through `text`
 // (the "say" line) and speaks it with a voice of the card, printing its
 // prompts or speech text.

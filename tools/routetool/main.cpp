@@ -7,7 +7,7 @@
 //   segment LENGTH_M m TIME_S s "NAME"      (one line per segment)
 // or, with --maneuvers, one line per maneuver in place of the segments:
 //   maneuver DISTANCE_FROM_START_M m "TEXT" "STREET" TURN_NAME
-// (TEXT: the maneuver in the words of the card's default voice, TURN_NAME
+// (TEXT: the maneuver in the words of the --drive announcements, TURN_NAME
 // its identifier)
 // or, with --drive, the guidance's simulation drives the route and every
 // announcement is printed as it is spoken, in the words of the card's
@@ -40,7 +40,6 @@
 #include "common/NmeaWriter.h"
 #include "common/ToolFiles.h"
 #include "common/ToolPosition.h"
-#include "common/ToolUsage.h"
 #include "common/WholeNumber.h"
 #include "core/config/ConfigTree.h"
 #include "core/io/AtomicFileWriter.h"
@@ -53,6 +52,7 @@
 #include "navigation/routing/RouteFinder.h"
 #include "navigation/routing/RouteManeuvers.h"
 #include "routing/ToolRoute.h"
+#include "usage/ToolUsage.h"
 
 namespace {
 
@@ -205,12 +205,12 @@ private:
     bool pedestrian_;
 };
 
-// Each maneuver in the words of the card's voice, with the street it leads
-// into and its name.
-void printManeuvers(const Route& route, const routetool::ManeuverTexts& texts) {
+// Each maneuver in the words the drive's announcements use (on a card or
+// a bare map alike), with the street it leads into and its name.
+void printManeuvers(const Route& route) {
     for (const RouteManeuver& m : routeManeuvers(route)) {
         const std::string name = maneuverName(m.turnCode, ManeuverPhrase{});
-        std::printf("maneuver %u m \"%s\" \"%s\" %s\n", m.distanceFromStart, texts.text(name).c_str(),
+        std::printf("maneuver %u m \"%s\" \"%s\" %s\n", m.distanceFromStart, TextVoice::phrase(name).c_str(),
                     streetNameOf(*m.into).c_str(), name.c_str());
     }
 }
@@ -308,7 +308,7 @@ int main(int argc, char** argv) {
     const std::shared_ptr<const Route> route = finder.currentRoute();
     std::printf("route %u m %u s %d segments\n", route->totalDistance, route->totalTime, route->count());
     if (args.maneuvers) {
-        printManeuvers(*route, routetool::ManeuverTexts(tools::cardFolder(args.map)));
+        printManeuvers(*route);
         return 0;
     }
     if (args.drive) {

@@ -38,7 +38,6 @@
 #include <vector>
 
 #include "OsmRules.h"
-#include "common/ToolUsage.h"
 #include "core/text/HouseNumberText.h"
 #include "core/text/TextFold.h"
 #include "datafile/PageCache.h"
@@ -48,6 +47,7 @@
 #include "routing/ToolRoute.h"
 #include "search/CoordinateField.h"
 #include "search/SearchEngines.h"
+#include "usage/ToolUsage.h"
 
 namespace korvel {
 namespace {

@@ -11,10 +11,10 @@
 // and one GGA sentence a second.
 #include "alerts/AlertsDB.h"
 #include "common/NmeaWriter.h"
-#include "common/ToolUsage.h"
 #include "common/WholeNumber.h"
 #include "core/io/AtomicFileWriter.h"
 #include "core/text/TextUtil.h"
+#include "usage/ToolUsage.h"
 
 #include <osmium/geom/haversine.hpp>
 #include <osmium/handler.hpp>

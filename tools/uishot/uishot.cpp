@@ -18,7 +18,6 @@
 #include "MapScreenGallery.h"
 #include "RowGallery.h"
 #include "UishotViews.h"
-#include "common/ToolUsage.h"
 #include "common/WholeNumber.h"
 #include "core/text/LanguageTable.h"
 #include "datafile/ZbiArchive.h"
@@ -32,6 +31,7 @@
 #include "ui/MemoryDialogStack.h"
 #include "ui/UIDialog.h"
 #include "ui/theme/UIScheme.h"
+#include "usage/ToolUsage.h"
 #include "voice/VoiceSettings.h"
 #include "voice/VoiceSystem.h"
 

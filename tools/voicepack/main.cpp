@@ -17,8 +17,8 @@
 
 #include "archive/ZbiWriter.h"
 #include "common/ToolFiles.h"
-#include "common/ToolUsage.h"
 #include "language/LanguageTableWriter.h"
+#include "usage/ToolUsage.h"
 #include "voice/EspeakSpeechLibrary.h"
 #include "voice/PcmTools.h"
 #include "voice/VoiceEntry.h"

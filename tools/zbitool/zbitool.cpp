@@ -7,9 +7,9 @@
 // extraword and text1 to text4 set the information block; any other key is
 // stored as a key/value pair.
 #include "archive/ZbiWriter.h"
-#include "common/ToolUsage.h"
 #include "common/WholeNumber.h"
 #include "map/MapWriter.h"
+#include "usage/ToolUsage.h"
 
 #include "core/io/BufferedFile.h"
 #include "datafile/ZbiArchive.h"

@@ -111,6 +111,10 @@ void ItineraryListDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     // through them, the way a finger has to it.
     if (mode_ == kModeEdit || mode_ == kModeFromMap) bottomBar.setMode(IconToolBar::kModeShape);
     if (selected >= 0 && selected < int(rows_.size())) listPane.container().setSelectedItem(selected);
+    // The running itinerary's list opens on its next destination, not on
+    // the first waypoint, which may be reached already.
+    if (!laidOut_ && running_ != nullptr) scrollToItem(running_->currentIndex());
+    laidOut_ = true;
 }
 
 void ItineraryListDialog::onShow() {

@@ -117,6 +117,9 @@ private:
     std::unique_ptr<ItineraryData> data_;
     std::vector<PointItem> removed_;
     RunningItinerary* running_ = nullptr;
+    // Whether the list was laid out once: the first layout shows the next
+    // destination of a running itinerary.
+    bool laidOut_ = false;
     bool newItinerary_ = false;
     bool saveAllowed_;
     bool changed_ = false;

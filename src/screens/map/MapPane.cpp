@@ -364,10 +364,10 @@ void MapPane::paint(RasterCanvas& canvas) {
     paintFlags(canvas);
     UIComponent::paint(canvas);
     // The arrow sits where the view puts the position; while the map is
-    // held elsewhere, where the shown frame has the car, and not at all
-    // when the car is outside it.
+    // held elsewhere or shows the route's overview, where the shown frame
+    // has the car, and not at all when the car is outside it.
     UIPoint at{cursor_.x, cursor_.y};
-    if (view_ != nullptr && isPositionHeld()) {
+    if (view_ != nullptr && (isPositionHeld() || overviewActive_)) {
         at = {view_->gpsScreen.x, view_->gpsScreen.y};
     }
     if (at.x == MapView::kUnset) {
@@ -442,6 +442,14 @@ int MapPane::buttonCommand(int index) {
     return kCommands[size_t(index)];
 }
 
+int MapPane::visibleButtonAt(UIPoint point) const {
+    for (int i = 0; i < kButtonCount; ++i) {
+        const MapButton& b = buttons_[size_t(i)];
+        if (b.isVisible() && b.bounds().contains(point)) return i;
+    }
+    return -1;
+}
+
 int MapPane::buttonCommandAt(UIPoint point) const {
     // Zoom-in, zoom-out, position-hold, zoom-hold, tilt-up, tilt-down.
     for (int i = 0; i < kButtonCount; ++i) {
@@ -460,15 +468,15 @@ int MapPane::handlePointerKind(int kind, UIPoint point) {
     if (kind == kPointerPress) {
         stopHeldAction();
         pressedButton_ = -1;
-        for (int i = 0; i < kButtonCount; ++i) {
-            const MapButton& b = buttons_[size_t(i)];
-            if (b.isVisible() && b.hasFlag(kFlagEnabled) && b.bounds().contains(point)) {
-                pressedButton_ = i;
-                buttons_[size_t(i)].setPressed(true);
-                buttons_[size_t(i)].invalidate();
-                const int command = buttonCommand(i);
-                return command > 0 || command == kTiltUp || command == kTiltDown ? command : 0;
-            }
+        if (const int i = visibleButtonAt(point); i >= 0) {
+            // A dimmed button takes its tap too, and does nothing with it:
+            // the map under it is neither picked nor dragged.
+            if (!buttons_[size_t(i)].hasFlag(kFlagEnabled)) return 0;
+            pressedButton_ = i;
+            buttons_[size_t(i)].setPressed(true);
+            buttons_[size_t(i)].invalidate();
+            const int command = buttonCommand(i);
+            return command > 0 || command == kTiltUp || command == kTiltDown ? command : 0;
         }
         if (roundSign_.isVisible() && roundSign_.bounds().contains(point)) {
             roundSignPressed_ = true;
@@ -855,6 +863,11 @@ void MapPane::setHoldButton(int index, bool enabled, bool held) {
 // Holding the map elsewhere for good would leave a driver who took the lit
 // button for the way back with a map that never returns.
 void MapPane::returnToPosition() {
+    // From the route's overview the button goes back to the car at once.
+    if (overviewActive_) {
+        resumeFollow();
+        return;
+    }
     setHoldButton(kPositionHoldButton, false, false);
     positionIdleMs_ = 0;
     if (owner_ != nullptr) {

@@ -298,6 +298,9 @@ private:
     void setHighlightColour(HighlightColour colour);
     void showInfoBubble(MapPoint frameAnchor);
     static int buttonCommand(int index);
+    // The index of the visible button under the point, enabled or dimmed;
+    // -1 for none.
+    int visibleButtonAt(UIPoint point) const;
     void placeTargetMarker(UIPoint point);
     void followTargetPoint();
     void hideMarkerLater(CircleMarker& marker, int32_t& shownMs, int periodMs);

@@ -68,9 +68,13 @@ TEST(RealMapGuidance, ManeuversFromRuggellToBalzers) {
                         }))
         << r.out;
     EXPECT_EQ(lines.back().rfind("maneuver ", 0), 0u);
-    // The words of the card's voice, then the street, then the name.
-    EXPECT_NE(lines.back().find(" \"you have reached your destination\" "), std::string::npos) << lines.back();
+    // The words of the drive's announcements, then the street, then the name.
+    EXPECT_NE(lines.back().find(" \"arrive at your destination\" "), std::string::npos) << lines.back();
     EXPECT_NE(lines.back().find(" reach_destination"), std::string::npos) << lines.back();
+    // A bare map file, without the card's voices, lists the same words.
+    const ToolResult bare = runTool(
+        "routetool", {demoCardFolder() + "/maps/LIE_OSM.map", "--from", kRuggell, "--to", kBalzers, "--maneuvers"});
+    EXPECT_EQ(bare.out, r.out);
 }
 
 TEST(RealMapGuidance, DriveAnnouncesEveryManeuverAndArrives) {

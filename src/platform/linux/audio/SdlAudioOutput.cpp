@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <mutex>
+#include <string>
 #include <type_traits>
 
 namespace korvel::platform {
@@ -23,13 +26,14 @@ struct SdlAudioFunctions {
     decltype(&SDL_OpenAudioDevice) openAudioDevice = nullptr;
     decltype(&SDL_PauseAudioDevice) pauseAudioDevice = nullptr;
     decltype(&SDL_CloseAudioDevice) closeAudioDevice = nullptr;
+    decltype(&SDL_GetError) getError = nullptr;
 
     bool load() {
         return library.open("libSDL2-2.0.so.0") && library.resolve(initSubSystem, "SDL_InitSubSystem") &&
                library.resolve(quitSubSystem, "SDL_QuitSubSystem") &&
                library.resolve(openAudioDevice, "SDL_OpenAudioDevice") &&
                library.resolve(pauseAudioDevice, "SDL_PauseAudioDevice") &&
-               library.resolve(closeAudioDevice, "SDL_CloseAudioDevice");
+               library.resolve(closeAudioDevice, "SDL_CloseAudioDevice") && library.resolve(getError, "SDL_GetError");
     }
 
     SharedLibrary library;
@@ -45,6 +49,23 @@ const SdlAudioFunctions* sdlAudio() {
     return loaded ? &functions : nullptr;
 }
 
+void ignoreSoundLibraryError(const char*, int, const char*, int, const char*, ...) {}
+
+// The ALSA library prints each device it fails to open on the standard
+// error output, nine lines on a machine without a sound card while SDL
+// looks for one. Its printing is turned off before SDL loads it (the same
+// library, by the same name); deviceAudioOutput says once what failed.
+void quietSoundLibrary() {
+    static SharedLibrary alsa;
+    static std::once_flag quieted;
+    std::call_once(quieted, [] {
+        int (*setHandler)(decltype(&ignoreSoundLibraryError)) = nullptr;
+        if (alsa.open("libasound.so.2") && alsa.resolve(setHandler, "snd_lib_error_set_handler")) {
+            setHandler(&ignoreSoundLibraryError);
+        }
+    });
+}
+
 }  // namespace
 
 std::unique_ptr<AudioOutput> deviceAudioOutput(uint32_t rate) {
@@ -52,6 +73,12 @@ std::unique_ptr<AudioOutput> deviceAudioOutput(uint32_t rate) {
     if (device->open(rate)) {
         return device;
     }
+    static std::once_flag said;
+    std::call_once(said, [] {
+        const SdlAudioFunctions* sdl = sdlAudio();
+        const std::string reason = sdl != nullptr ? sdl->getError() : "SDL2 cannot be loaded";
+        std::fprintf(stderr, "sound: no sound output (%s); going on without sound\n", reason.c_str());
+    });
     return std::make_unique<NullAudioOutput>();
 }
 
@@ -64,6 +91,7 @@ bool SdlAudioOutput::open(uint32_t rate) {
     const SdlAudioFunctions* sdl = sdlAudio();
     if (rate == 0 || sdl == nullptr) return false;
     if (!subsystem_) {
+        quietSoundLibrary();
         if (sdl->initSubSystem(SDL_INIT_AUDIO) != 0) return false;
         subsystem_ = true;
     }

@@ -1,4 +1,4 @@
-#include "common/ToolUsage.h"
+#include "usage/ToolUsage.h"
 
 #include <cstdio>
 #include <cstring>
