@@ -178,3 +178,26 @@ add_test(NAME korvel.FullDiskSaid
                  ${CMAKE_BINARY_DIR}/bin/navigation.chc ${CMAKE_BINARY_DIR}/demo-card ${device}/full-disk
                  ${scripts}/start-failed.txt ${scripts}/quit.txt)
 set_tests_properties(korvel.FullDiskSaid PROPERTIES SKIP_RETURN_CODE 77)
+
+# A device profile that is no file (a folder, a named pipe, a link to an
+# endless device) is refused with its reason and the start goes on to the
+# map without it; none aborts, waits or swallows memory.
+foreach(odd folder pipe /dev/zero)
+  string(REGEX REPLACE "[^a-z]" "" name "${odd}")
+  add_test(NAME korvel.ProfileRefused.${name}
+           COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/profile-${name} -DFRESH=1 -DSIZE=800x480
+                   -DREPLACE=Korvel.ini=${odd} -DSCRIPT=${scripts}/second-start.txt
+                   -DEXPECT_CODE=0 -DRUN_SECONDS=120 "-DEXPECT_OUTPUT=^dialog MapDialog\n"
+                   "-DEXPECT_ERRORS=korvel: the device profile [^\n]*/Korvel.ini is not read: it is (a folder|no regular file)\n"
+                   -P ${run})
+endforeach()
+
+# A device profile's DPI far beyond any screen's is not used (and said):
+# the map screen draws with the window's density.
+foreach(dpi 2000 2147483647)
+  add_test(NAME korvel.ProfileDpiBounded.${dpi}
+           COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/profile-dpi-${dpi} -DFRESH=1 -DSIZE=800x480
+                   -DPROFILE=DPI=${dpi} -DSCRIPT=${scripts}/damaged-settings.txt -DEXPECT_CODE=0 -DRUN_SECONDS=120
+                   "-DEXPECT_OUTPUT=^$" "-DEXPECT_ERRORS=ui: the device profile's DPI ${dpi} is not used"
+                   -DSHOTS=${device}/profile-dpi-${dpi}/damaged-settings.png -P ${run})
+endforeach()
