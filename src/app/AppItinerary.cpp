@@ -132,22 +132,28 @@ void AppItinerary::askResume() {
         askResumeRoute();
         return;
     }
-    // Asked once: an itinerary that could not be restored is not offered.
-    if (itinerary_->state() != ItineraryState::Empty) {
-        askOverMap(new OptionPane(*stack, 2, kResumeItineraryText,
-                                  [this](UIDialog*, int answer) {
-                                      if (answer == ENKey_Yes) {
-                                          showWaypoints();
-                                      } else if (ports_.stores.settings) {
-                                          // The leg's destination is not offered
-                                          // either at the next start.
-                                          ports_.stores.settings->setSetting("DestinationX", kNoPosition);
-                                          ports_.stores.settings->setSetting("DestinationY", kNoPosition);
-                                      }
-                                  },
-                                  {itinerary_->name()}));
+    // An itinerary that could not be restored is not offered.
+    if (itinerary_->state() == ItineraryState::Empty) {
+        ports_.stores.settings->setSetting("ResumeItinerary", "false");
+        return;
     }
-    ports_.stores.settings->setSetting("ResumeItinerary", "false");
+    // Asked until answered: a quit while the question stands (the pane
+    // then reports no answer) leaves it for the next start.
+    askOverMap(new OptionPane(*stack, 2, kResumeItineraryText,
+                              [this](UIDialog*, int answer) {
+                                  if ((answer != ENKey_Yes && answer != ENKey_No) || !ports_.stores.settings) {
+                                      return;
+                                  }
+                                  ports_.stores.settings->setSetting("ResumeItinerary", "false");
+                                  if (answer == ENKey_Yes) {
+                                      showWaypoints();
+                                      return;
+                                  }
+                                  // The leg's destination is not offered either at the next start.
+                                  ports_.stores.settings->setSetting("DestinationX", kNoPosition);
+                                  ports_.stores.settings->setSetting("DestinationY", kNoPosition);
+                              },
+                              {itinerary_->name()}));
 }
 
 void AppItinerary::askResumeRoute() {
@@ -171,7 +177,7 @@ void AppItinerary::askResumeRoute() {
     askOverMap(new OptionPane(stack, 2, kResumeRouteText, [this, destination](UIDialog*, int answer) {
         if (answer == ENKey_Yes) {
             routing_.navigateTo(destination);
-        } else if (ports_.stores.settings) {
+        } else if (answer == ENKey_No && ports_.stores.settings) {
             // Not asked again until the next route.
             ports_.stores.settings->setSetting("DestinationX", kNoPosition);
             ports_.stores.settings->setSetting("DestinationY", kNoPosition);

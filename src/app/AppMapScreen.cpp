@@ -288,6 +288,9 @@ UIDialog* AppMapScreen::createMapScreen() {
     setup.templatePath = startTemplatePath();
     setup.fontFolder = ports_.environment.fontsFolder;
     setup.noMapsLoaded = true;
+    if (ports_.maps.registry) {
+        setup.damagedMaps = ports_.maps.registry->refusedMapNames();
+    }
     for (const MapFile* map : registryMaps()) {
         setup.noMapsLoaded = setup.noMapsLoaded && !map->isOpen();
         const GridDescriptor& grid = map->overviewGrid();

@@ -10,6 +10,7 @@
 #include "app/BootThread.h"
 #include "core/config/AppEnvironment.h"
 #include "core/events/AppEvents.h"
+#include "core/io/CardFile.h"
 #include "core/io/ErrorLog.h"
 #include "core/io/File.h"
 #include "core/io/FolderOperations.h"
@@ -23,10 +24,10 @@
 #include "ui/ToolkitEnvironment.h"
 #include "ui/theme/UIScheme.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace korvel {
 
@@ -40,6 +41,7 @@ constexpr const char* kSetupFile = "setup/setup.vn";
 constexpr const char* kOemMarkerFile = "navigation.edition";
 constexpr size_t kMarkerLimit = 255;
 constexpr size_t kVersionLimit = 19;
+constexpr size_t kLargestSmallFile = 4096;
 constexpr int kDefaultDpi = 128;
 constexpr uint32_t kCustomDataFolder = 18;
 constexpr uint32_t kCustomUserDataBase = 11;
@@ -56,13 +58,16 @@ std::string customText(const CustomisationTable* table, uint32_t entry) {
     return text;
 }
 
+// The first `limit` bytes of a short text file; a file that is none (a
+// folder, a pipe, a device) or is far larger counts as not opened.
 std::string readSmallFile(const std::string& path, size_t limit, bool& opened) {
-    std::ifstream in(path, std::ios::binary);
-    opened = bool(in);
-    std::string text(limit, '\0');
-    in.read(text.data(), std::streamsize(limit));
-    text.resize(size_t(in.gcount()));
-    return text;
+    CardFileText file = readCardFile(path, kLargestSmallFile);
+    if (file.refused()) {
+        std::fprintf(stderr, "start: %s\n", file.refusal.c_str());
+    }
+    opened = file.read();
+    file.bytes.resize(std::min(file.bytes.size(), limit));
+    return std::move(file.bytes);
 }
 
 bool archiveOpens(const std::string& path) {
@@ -204,7 +209,7 @@ StartOutcome AppStartUp::startApplication(const CustomisationTable* customisatio
         if (ports_.screens.splash == nullptr) {
             ports_.screens.splash = new SplashDialog(ports_.startScreens);
         }
-        if (dpi != kDefaultDpi && dpi > 0 && dpi != stack.canvas().dpi) {
+        if (dpi != kDefaultDpi && UIScheme::sensibleDpi(dpi) && dpi != stack.canvas().dpi) {
             stack.canvas().dpi = dpi;
             stack.canvas().computeIconSize();
         }

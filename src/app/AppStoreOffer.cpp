@@ -5,6 +5,7 @@
 #include "app/AppWings.h"
 #include "core/config/AppEnvironment.h"
 #include "core/io/AtomicFileWriter.h"
+#include "core/io/CardFile.h"
 #include "platform/PlatformProfile.h"
 #include "screens/store/StoreListDialog.h"
 #include "ui/KeyCodes.h"
@@ -12,8 +13,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -30,6 +29,8 @@ constexpr intptr_t kStoreStatusShowList = 2;
 
 // The trigger files of an offer the user declined, in the data folder.
 constexpr const char* kDeclinedOfferFile = "storeoffer.declined";
+// A line for each of a few trigger files.
+constexpr size_t kLargestStamp = 64 * 1024;
 
 StoreClient* storeClientOf(const OnlineWing& online) {
     return online.content ? online.content->storeClient() : nullptr;
@@ -53,8 +54,7 @@ std::string declinedStamp(const std::string& dataFolder) {
     if (dataFolder.empty()) {
         return {};
     }
-    std::ifstream in(joinPath(dataFolder, kDeclinedOfferFile), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return readCardFile(joinPath(dataFolder, kDeclinedOfferFile), kLargestStamp).bytes;
 }
 
 }  // namespace

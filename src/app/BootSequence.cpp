@@ -214,8 +214,13 @@ BootSequence::Next BootSequence::database() {
     ports_.stores.mainDb = std::make_unique<DBManager>();
     bool created = false;
     if (UserSchema(*ports_.stores.mainDb).open(ports_.environment.databasePath, created) != 0) {
+        // A storage too full for even the first table is said as full.
+        const bool full = ports_.stores.mainDb->diskWasFull();
         ports_.stores.mainDb.reset();
-        return fatal("Unable to access the database!");
+        if (full) {
+            std::fprintf(stderr, "boot: the user database cannot be made: the storage is full\n");
+        }
+        return fatal(full ? kDiskFullText : "Unable to access the database!");
     }
     ports_.stores.databaseCreated = created;
     published().database = ports_.stores.mainDb.get();

@@ -6,11 +6,9 @@
 #include <ctime>
 #include <string_view>
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include "community/CommunityClient.h"
 #include "community/CommunityPublishAnswer.h"
+#include "core/io/CardFile.h"
 #include "favourites/FavouritesDB.h"
 #include "storage/DBManager.h"
 #include "storage/SqlStatement.h"
@@ -29,12 +27,12 @@ constexpr int kCategory = 1;
 constexpr int kFavourite = 2;
 
 // A publication's answer is a few lines; a larger file is no answer of ours.
-constexpr std::streamsize kLargestAnswer = 16 * 1024 * 1024;
+constexpr size_t kLargestAnswer = 16 * 1024 * 1024;
 
 bool readAnswerFile(const std::string& path, std::string& out) {
-    std::ifstream file(path, std::ios::binary);
-    out.assign(std::istreambuf_iterator<char>(file), {});
-    return file.good() || file.eof() ? std::streamsize(out.size()) <= kLargestAnswer : false;
+    CardFileText file = readCardFile(path, kLargestAnswer);
+    out = std::move(file.bytes);
+    return file.read();
 }
 
 int64_t nowSeconds() {

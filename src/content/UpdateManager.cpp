@@ -2,6 +2,7 @@
 
 #include "content/ListedPath.h"
 #include "content/UpdateListParser.h"
+#include "core/io/CardFile.h"
 #include "core/io/XmlFileSource.h"
 #include "core/text/SafeFormat.h"
 #include "core/text/TextUtil.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr uint32_t kDeferMilliseconds = 50;
 constexpr uint64_t kChecksumShown = 3145728;
 constexpr size_t kLogLineLimit = 8191;
+constexpr size_t kLargestChoice = 4096;
 
 void sortBySize(std::vector<std::unique_ptr<UpdateEntry>>& list) {
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->size < b->size; });
@@ -997,10 +999,10 @@ std::string UpdateManager::takeChosenVoice() {
         return std::string();
     }
     const std::string path = workFolder_ + "/" + kChosenVoiceName;
-    std::ifstream in(path, std::ios::binary);
-    std::string chosen;
-    std::getline(in, chosen);
-    in.close();
+    // A voice's file name on the first line; a file that is none, or far
+    // longer, chooses nothing.
+    std::string chosen = readCardFile(path, kLargestChoice).bytes;
+    chosen.resize(std::min(chosen.find('\n'), chosen.size()));
     folders_.deleteFile(path);
     // Only a file name of the voices folder is taken.
     return chosen == safeBaseName(chosen) ? chosen : std::string();

@@ -21,6 +21,10 @@ namespace korvel {
 
 namespace fs = std::filesystem;
 
+// A category's icon is a small picture; larger bytes are left out, so that
+// no file fills the data folder with one.
+constexpr size_t kLargestIcon = 256 * 1024;
+
 class FavouritesDB::KmlImport : private XmlVisitor {
 public:
     KmlImport(FavouritesDB& store, ProgressJob& job) : store_(store), job_(job), itinerary_(job.mode == 1) {}
@@ -29,6 +33,9 @@ public:
     bool run(XmlWalker& walker, const XmlCharSource& source, int64_t size);
     int stored() const { return stored_; }
     bool skippedItinerary() const { return skippedItinerary_; }
+    // What was read but not stored, for the closing message; empty when
+    // nothing was left out.
+    const std::string& leftOut() const { return leftOut_; }
 
 private:
     enum class Text { None, CategoryName, Name, Address, Description, Phone, Fax, Email, Web, Coordinates, Visible };
@@ -74,6 +81,8 @@ private:
     bool inIcon_ = false;
     std::string iconFile_;
     std::string iconBytes_;
+    bool iconTooLarge_ = false;
+    std::string leftOut_;
 };
 
 bool FavouritesDB::KmlImport::run(XmlWalker& walker, const XmlCharSource& source, int64_t size) {
@@ -127,7 +136,12 @@ bool FavouritesDB::KmlImport::text(std::string_view text, XmlText kind) {
 
 void FavouritesDB::KmlImport::characterData(const std::string& section) {
     if (inIcon_) {
-        iconBytes_ += section;
+        iconTooLarge_ = iconTooLarge_ || iconBytes_.size() + section.size() > kLargestIcon;
+        if (iconTooLarge_) {
+            std::string().swap(iconBytes_);
+        } else {
+            iconBytes_ += section;
+        }
     } else if (textTarget_ == Text::Description && favourite_ != nullptr) {
         // A description may be split into several sections
         // (one holding "]]>" has to be).
@@ -196,6 +210,7 @@ void FavouritesDB::KmlImport::openElement(const char* tag) {
         textTarget_ = Text::Visible;
     } else if (category_ != nullptr && namesMatch(tag, "icon")) {
         inIcon_ = true;
+        iconTooLarge_ = false;
         iconFile_.clear();
         iconBytes_.clear();
     }
@@ -357,6 +372,11 @@ void FavouritesDB::KmlImport::endPlacemark() {
 // icon folder under a safe form of the name the file gives.
 void FavouritesDB::KmlImport::endIcon() {
     inIcon_ = false;
+    if (iconTooLarge_ && category_ != nullptr) {
+        leftOut_ += " The icon of \"" + category_->title() + "\" was left out: it is larger than " +
+                    std::to_string(kLargestIcon / 1024) + " KB.";
+        return;
+    }
     if (iconFile_.empty() || iconBytes_.empty() || category_ == nullptr) {
         return;
     }
@@ -417,7 +437,7 @@ bool FavouritesDB::importKml(ProgressJob& job) {
         finishJob(&job, messageText(kTextNothingToImport));
     } else {
         job.progress = 100;
-        finishJob(&job, messageText(kTextImported));
+        finishJob(&job, messageText(kTextImported) + import.leftOut());
     }
     // A file read to its end without anything to store is no failure.
     return committed || (readWhole && !job.cancelled());

@@ -8,6 +8,7 @@
 #include "app/AppScreensaver.h"
 #include "app/GpsSourceOpener.h"
 #include "core/events/AppEvents.h"
+#include "core/io/CardFile.h"
 #include "platform/ConnectionManager.h"
 #include "platform/DeviceLocations.h"
 #include "platform/GpsPortTable.h"
@@ -47,6 +48,9 @@ struct CopiedData {
     std::promise<int32_t> answer;
 };
 using CopiedDataHold = std::shared_ptr<CopiedData>;
+
+// A device profile is a few hundred bytes of text.
+constexpr size_t kLargestProfile = 256 * 1024;
 
 }  // namespace
 
@@ -124,8 +128,14 @@ std::unique_ptr<WindowTimer> LinuxApplication::createTimer() {
 }
 
 std::unique_ptr<DialogStack> LinuxApplication::createDialogStack(int width, int height) {
-    // The device's profile lies beside the installed data, named after the program.
-    profile_.loadDevice(environment().rootFolder + "/" + title_ + ".ini");
+    // The device's profile lies beside the installed data, named after the
+    // program; a card's file that is none (a folder, a pipe, a device) is
+    // refused and the start goes on without a profile.
+    const CardFileText profile = readCardFile(environment().rootFolder + "/" + title_ + ".ini", kLargestProfile);
+    if (profile.refused()) {
+        std::fprintf(stderr, "korvel: the device profile %s\n", profile.refusal.c_str());
+    }
+    profile_.readDevice(profile.bytes);
     // The bitmap path is chosen only by exactly "true".
     const bool bitmapPath = profile_.text(kBitmapPathKey) == "true";
     std::unique_ptr<platform::ScreenWindow> window =

@@ -171,12 +171,25 @@ std::unique_ptr<MapEntry> MapRegistry::openMap(std::string_view folder, std::str
 void MapRegistry::refuse(std::string_view name, const std::string& reason) {
     std::fprintf(stderr, "maps: %.*s cannot be used: %s\n", int(name.size()), name.data(), reason.c_str());
     std::lock_guard hold(refusedLock_);
-    refused_.push_back(std::string(name) + ": " + reason);
+    refused_.push_back({std::string(name), reason});
 }
 
 std::vector<std::string> MapRegistry::refusedMaps() const {
     std::lock_guard hold(refusedLock_);
-    return refused_;
+    std::vector<std::string> maps;
+    for (const RefusedMap& map : refused_) {
+        maps.push_back(map.name + ": " + map.reason);
+    }
+    return maps;
+}
+
+std::vector<std::string> MapRegistry::refusedMapNames() const {
+    std::lock_guard hold(refusedLock_);
+    std::vector<std::string> names;
+    for (const RefusedMap& map : refused_) {
+        names.push_back(map.name);
+    }
+    return names;
 }
 
 bool MapRegistry::openReaders(MapEntry& entry, std::string& reason) {

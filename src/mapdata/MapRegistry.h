@@ -108,6 +108,8 @@ public:
     // "NAME: REASON" (a damaged file, a graph that does not load), so that
     // a route that finds no road can say why.
     std::vector<std::string> refusedMaps() const;
+    // The names alone, for the screens that say which maps are damaged.
+    std::vector<std::string> refusedMapNames() const;
 
     uint16_t currentCountry = kNoCountry;
     uint16_t currentState = kNoCountry;
@@ -134,7 +136,11 @@ private:
     std::vector<std::unique_ptr<MapEntry>> entries_;
     std::vector<uint16_t> mismatchedGroups_;
     mutable std::mutex refusedLock_;
-    std::vector<std::string> refused_;
+    struct RefusedMap {
+        std::string name;
+        std::string reason;
+    };
+    std::vector<RefusedMap> refused_;
 };
 
 }  // namespace korvel

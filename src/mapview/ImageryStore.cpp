@@ -1,6 +1,6 @@
 #include "mapview/ImageryStore.h"
 
-#include "core/io/File.h"
+#include "core/io/CardFile.h"
 
 #include <cstdio>
 
@@ -13,15 +13,10 @@ bool TileFolderStore::fetchTile(int32_t column, int32_t row, char /*letter*/, ch
     if (column < 0 || row < 0 || level < '1' || level > '4') return false;
     char name[48];
     std::snprintf(name, sizeof name, "/%c/%d_%d.jpg", level, int(column), int(row));
-    File file;
-    if (!file.open(folder_ + name)) return false;
-    const uint64_t size = file.size();
-    if (size == 0 || size > kMaxTileBytes) return false;
-    data.resize(size_t(size));
-    if (file.read(data.data(), data.size()) != int64_t(size)) {
-        data.clear();
-        return false;
-    }
+    const CardFileText file = readCardFile(folder_ + name, kMaxTileBytes);
+    if (file.refused()) std::fprintf(stderr, "imagery: the tile %s\n", file.refusal.c_str());
+    if (!file.read() || file.bytes.empty()) return false;
+    data.assign(file.bytes.begin(), file.bytes.end());
     return true;
 }
 

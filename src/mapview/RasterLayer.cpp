@@ -1,6 +1,7 @@
 #include "mapview/RasterLayer.h"
 
 #include "core/io/AtomicFileWriter.h"
+#include "core/io/CardFile.h"
 #include "geometry/WorldUnits.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "mapview/MapViewHost.h"
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace korvel {
@@ -23,6 +23,8 @@ constexpr double kRadiansToDegrees = 57.324840764331206;
 constexpr double kMetresPerWorldUnit = 0.1852;
 // The orientation hysteresis when the settings give none.
 constexpr int32_t kDefaultHysteresis = 5;
+// A zone file is a zone code and a few switches.
+constexpr size_t kLargestZoneConfig = 4096;
 
 struct Level {
     float below;  // the level holds scales below this one (the last up to it)
@@ -78,7 +80,8 @@ void RasterLayer::init() {
     RegionIndex::setFolder(dataFolder_);
     const std::optional<int32_t> hysteresis = host_.orientationHysteresis();
     orientation.hysteresis = hysteresis && *hysteresis >= 0 ? *hysteresis : kDefaultHysteresis;
-    dataAvailable = std::ifstream(dataFolder_ + "data.owi", std::ios::binary).is_open();
+    std::error_code unreadable;
+    dataAvailable = std::filesystem::is_regular_file(dataFolder_ + "data.owi", unreadable);
     readZoneConfig();
 }
 
@@ -108,13 +111,15 @@ bool RasterLayer::writeDefaultZoneConfig() {
 
 void RasterLayer::readZoneConfig() {
     const std::string path = dataFolder_ + "/utmzone.cfg";
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) {
-        writeDefaultZoneConfig();
-        in.open(path, std::ios::binary);
-        if (!in.is_open()) return;
+    CardFileText file = readCardFile(path, kLargestZoneConfig);
+    if (file.status == CardFileText::Status::Missing && writeDefaultZoneConfig()) {
+        file = readCardFile(path, kLargestZoneConfig);
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (file.refused()) {
+        std::fprintf(stderr, "raster: the zone file %s\n", file.refusal.c_str());
+    }
+    if (!file.read()) return;
+    std::string text = std::move(file.bytes);
     text.resize(std::strlen(text.c_str()));
     std::istringstream tokens(text);
     std::string token;

@@ -19,13 +19,14 @@ public:
     // Reads "[Section]" headers and "name=value" lines (';' and '#' start
     // comments); false when the file cannot be read, leaving the profile as it was.
     bool load(const std::string& path);
-    // Reads the device's profile file: "Settings", then the section of the
+    // Reads the text of the device's profile file (its reader makes sure
+    // it is a regular file of a sensible size): "Settings", then the section of the
     // device's OEM string ("OemInfo" of Settings, else the machine's product
     // name). A section's entries run from the line after its header to the
     // first blank line, line without "=", or line with "[" before "="; a
     // value of the device section hides the same key of Settings. True
     // when both sections were read (Settings alone still serves text()).
-    bool loadDevice(const std::string& path);
+    bool readDevice(std::string_view file);
     bool loaded() const { return loaded_; }
     // The section name of the device.
     const std::string& oemInfo() const { return oemInfo_; }

@@ -138,15 +138,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartUpTest,
                          });
 
 // The device profile's "DPI" sets the screen's density, and with it the
-// icon size, unless it is no number; a registry value other than the
-// default 128 decides over it.
+// icon size, unless it is no number or no screen's density (the window's
+// stays); a registry value other than the default 128 decides over it
+// when it is one.
 TEST(StartUpDpi, TheProfilesDpiSetsTheScreensDensity) {
     struct Case {
         const char* profileDpi;
         int registryDpi;
         int32_t dpi;
     };
-    const Case cases[] = {{"200", 128, 200}, {"wide", 128, 120}, {nullptr, 128, 120}, {"200", 160, 160}};
+    const Case cases[] = {{"200", 128, 200},   {"wide", 128, 120},       {nullptr, 128, 120}, {"200", 160, 160},
+                          {"2000", 128, 120},  {"2147483647", 128, 120}, {"-96", 128, 120},   {"4294967496", 128, 120},
+                          {"1000", 128, 1000}, {nullptr, 5000, 120}};
     struct ProfileApplication : ScreenApplication {
         const platform::PlatformProfile* deviceProfile() const override { return &profile; }
         platform::PlatformProfile profile;

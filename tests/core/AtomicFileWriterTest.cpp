@@ -37,7 +37,8 @@ TEST(AtomicFileWriter, AnUncommittedWriterLeavesTheOldFileAndNoTemporary) {
 }
 
 // A device, a folder or a missing folder is refused with the reason; a link
-// is written through, so the file it names changes and the link stays.
+// is replaced by the new file and never followed, so neither the file nor
+// the device it names is written.
 TEST(AtomicFileWriter, OnlyRegularFilesAreReplaced) {
     test::TempDir dir;
     fs::create_directories(dir.path() / "folder");
@@ -60,9 +61,14 @@ TEST(AtomicFileWriter, OnlyRegularFilesAreReplaced) {
 
     const std::string target = dir.write("real.txt", "old");
     fs::create_symlink(target, dir.path() / "link.txt");
-    ASSERT_TRUE(writeFileAtomically(dir.file("link.txt"), "new"));
-    EXPECT_TRUE(fs::is_symlink(dir.path() / "link.txt"));
-    EXPECT_EQ(test::fileBytes(target), "new");
+    fs::create_symlink("/dev/null", dir.path() / "device.txt");
+    for (const char* link : {"link.txt", "device.txt"}) {
+        ASSERT_TRUE(writeFileAtomically(dir.file(link), "new")) << link;
+        EXPECT_FALSE(fs::is_symlink(dir.path() / link)) << link;
+        EXPECT_EQ(test::fileBytes(dir.file(link)), "new") << link;
+    }
+    EXPECT_EQ(test::fileBytes(target), "old");
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -180,6 +181,13 @@ TEST_F(FileTest, WritableOpenModes) {
     file.close();
     EXPECT_EQ(file.write("x", 1), -1);
     EXPECT_FALSE(file.open((dir.path() / "no/such/f.txt").string(), 1, 0));
+
+    // A link is refused in every mode; the file it names keeps its bytes.
+    std::filesystem::create_symlink(existing, dir.path() / "link.txt");
+    for (const int create : {0, 1}) {
+        EXPECT_FALSE(file.open(dir.file("link.txt"), create, 0)) << create;
+    }
+    EXPECT_EQ(readWhole(existing), std::string("hi\0", 3));
 }
 
 }  // namespace

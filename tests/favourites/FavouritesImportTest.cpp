@@ -440,6 +440,23 @@ TEST_F(FavouritesImport, DownloadedIconNamesStayInsideTheIconFolder) {
     EXPECT_EQ(store->getCategory(store->categoryIdByName("Shared", 6))->icon, "/images_favorites/evil.png");
 }
 
+// An icon above the bound is left out and the closing message says so; the
+// category and its places are stored, and so is a small icon.
+TEST_F(FavouritesImport, AnOversizeIconIsLeftOutAndSaid) {
+    const auto folder = [](const std::string& name, const std::string& icon) {
+        return "<Folder><name>" + name + "</name><icon filename=\"" + name + ".png\"><![CDATA[" + icon +
+               "]]></icon><Placemark><name>" + name +
+               " place</name><Point><coordinates>9.5,47.1"
+               "</coordinates></Point></Placemark></Folder>";
+    };
+    ASSERT_TRUE(importFile("icons.kml", "<kml><Document>" + folder("Huge", std::string(256 * 1024 + 1, 'x')) +
+                                            folder("Small", "PNGDATA") + "</Document></kml>"));
+    EXPECT_EQ(lastMessage, "Import finished. The icon of \"Huge\" was left out: it is larger than 256 KB.");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "images_favorites" / "Huge.png"));
+    EXPECT_EQ(namesIn(store->categoryIdByName("Huge", 6)), std::vector<std::string>{"Huge place"});
+    EXPECT_EQ(test::fileBytes(dir.path() / "images_favorites" / "Small.png"), "PNGDATA");
+}
+
 TEST_F(FavouritesImport, FolderConversionPicksTheCharacterSetByFileName) {
     writeCharTableArchive(dir.file("voices/VoxaEN.zbi"), {"ISO-8859-1", "ISO-8859-2"});
     // "Gdańsk" in ISO-8859-2, "Zürich" in ISO-8859-1.

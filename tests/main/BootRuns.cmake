@@ -15,15 +15,21 @@ add_test(NAME korvel.InitialCountry
                  "-DSQL=SELECT value FROM settings WHERE key IN ('WorldX', 'WorldY') ORDER BY key;"
                  "-DEXPECT_SQL=^5713678\n28283572\n$" -DSHOTS=${device}/initial-country/initial-country.png -P ${run})
 
-# A card whose only map cannot be used: once the start's notices are
-# answered, the map screen shows the whole world and offers the store; OK
-# asks before it goes online, and the store (offline here) says it is not
-# available.
+# A card whose only map cannot be used (it is damaged), and a card without
+# a map: once the start's notices are answered, the map screen shows the
+# whole world and offers the store, naming the damaged map; OK asks before
+# it goes online, and the store (offline here) says it is not available.
+set(store_answers "dialog OptionPane\nfield Message \"Korvel needs the internet for this. Go online\\?\"\ndialog OptionPane\nfield Message \"The online services are not available.\"\n$")
 add_test(NAME korvel.NoMapOffer
          COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/no-map -DFRESH=1 -DNOTICES=1 -DSIZE=800x480
                  -DDAMAGE=maps/LIE_OSM.map -DSCRIPT=${scripts}/no-map.txt -DEXPECT_CODE=0
-                 "-DEXPECT_OUTPUT=^dialog OptionPane\nfield Message \"No map is installed. Get a map from the store\\?\"\ndialog OptionPane\nfield Message \"Korvel needs the internet for this. Go online\\?\"\ndialog OptionPane\nfield Message \"The online services are not available.\"\n$"
+                 "-DEXPECT_OUTPUT=^dialog OptionPane\nfield Message \"The map LIE_OSM.map is damaged and cannot be used.<br><br>Get a map from the store\\?\"\n${store_answers}"
                  -DSHOTS=${device}/no-map/no-map.png -P ${run})
+add_test(NAME korvel.NoMapInstalledOffer
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/no-map-installed -DFRESH=1 -DNOTICES=1 -DSIZE=800x480
+                 -DONLY_MAPS=1 -DSCRIPT=${scripts}/no-map.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog OptionPane\nfield Message \"No map is installed. Get a map from the store\\?\"\n${store_answers}"
+                 -DSHOTS=${device}/no-map-installed/no-map.png -P ${run})
 
 # A device whose language is German: the first start chooses the German
 # voice by itself and asks for no language; the notices come in German.
@@ -169,7 +175,7 @@ add_test(NAME korvel.EmptyCardKeptEmpty
                  -DABSENT=${CMAKE_CURRENT_BINARY_DIR}/empty-card/Korvel -P ${run})
 
 # Starts whose user data fills its small file system at different steps (a
-# first start at the database, at the stores' tables, at a later step's
+# first start without room for the database's first page, one at the database, at the stores' tables, at a later step's
 # write, and a later start on a full disk) say that the storage is full and
 # keep the user database; they never ask to delete it (skipped where no
 # small file system can be made).
@@ -178,3 +184,26 @@ add_test(NAME korvel.FullDiskSaid
                  ${CMAKE_BINARY_DIR}/bin/navigation.chc ${CMAKE_BINARY_DIR}/demo-card ${device}/full-disk
                  ${scripts}/start-failed.txt ${scripts}/quit.txt)
 set_tests_properties(korvel.FullDiskSaid PROPERTIES SKIP_RETURN_CODE 77)
+
+# A device profile that is no file (a folder, a named pipe, a link to an
+# endless device) is refused with its reason and the start goes on to the
+# map without it; none aborts, waits or swallows memory.
+foreach(odd folder pipe /dev/zero)
+  string(REGEX REPLACE "[^a-z]" "" name "${odd}")
+  add_test(NAME korvel.ProfileRefused.${name}
+           COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/profile-${name} -DFRESH=1 -DSIZE=800x480
+                   -DREPLACE=Korvel.ini=${odd} -DSCRIPT=${scripts}/second-start.txt
+                   -DEXPECT_CODE=0 -DRUN_SECONDS=120 "-DEXPECT_OUTPUT=^dialog MapDialog\n"
+                   "-DEXPECT_ERRORS=korvel: the device profile [^\n]*/Korvel.ini is not read: it is (a folder|no regular file)\n"
+                   -P ${run})
+endforeach()
+
+# A device profile's DPI far beyond any screen's is not used (and said):
+# the map screen draws with the window's density.
+foreach(dpi 2000 2147483647)
+  add_test(NAME korvel.ProfileDpiBounded.${dpi}
+           COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/profile-dpi-${dpi} -DFRESH=1 -DSIZE=800x480
+                   -DPROFILE=DPI=${dpi} -DSCRIPT=${scripts}/damaged-settings.txt -DEXPECT_CODE=0 -DRUN_SECONDS=120
+                   "-DEXPECT_OUTPUT=^$" "-DEXPECT_ERRORS=ui: the device profile's DPI ${dpi} is not used"
+                   -DSHOTS=${device}/profile-dpi-${dpi}/damaged-settings.png -P ${run})
+endforeach()

@@ -33,7 +33,9 @@
 # eight bytes zeroed a quarter and three quarters into it; MAPDUMP, the map
 # tool, finds the section), ABSENT (paths that must
 # not exist after the run), FAVOURITES (files a card copy holds in its
-# favourites folder, to be imported), FIFO and FIFO_FEED (a named pipe made
+# favourites folder, to be imported), REPLACE (entries NAME=KIND: a card copy
+# holds NAME, relative to its installed data, as a folder (KIND "folder"),
+# a named pipe ("pipe") or a symbolic link to the path KIND), FIFO and FIFO_FEED (a named pipe made
 # in ROOT, into which a writer beside korvel copies the file FIFO_FEED),
 # RUN_SECONDS (how long the run may take at most; 300 by default, more for a
 # long drive: a bound far above what a run needs on a loaded machine),
@@ -70,7 +72,8 @@ function(card_listing folder out)
   endforeach()
   set(${out} "${listing}" PARENT_SCOPE)
 endfunction()
-if(MAPS OR PROFILE OR SERVICE OR READ_ONLY OR DAMAGE OR GRAPH_DAMAGE OR FAVOURITES OR INSTALL)
+if(MAPS OR ONLY_MAPS OR PROFILE OR SERVICE OR READ_ONLY OR DAMAGE OR GRAPH_DAMAGE OR FAVOURITES OR INSTALL
+   OR REPLACE)
   file(REMOVE_RECURSE "${ROOT}/card")
   # Runs on the shared card may be writing its databases' side files now:
   # they come and go, and the copy starts without them.
@@ -91,6 +94,22 @@ if(MAPS OR PROFILE OR SERVICE OR READ_ONLY OR DAMAGE OR GRAPH_DAMAGE OR FAVOURIT
   endforeach()
   foreach(damaged IN LISTS DAMAGE)
     file(WRITE "${installed}/${damaged}" "not what it should be")
+  endforeach()
+  foreach(replaced IN LISTS REPLACE)
+    string(REGEX MATCH "^([^=]+)=(.+)$" matched "${replaced}")
+    set(odd "${installed}/${CMAKE_MATCH_1}")
+    unset(made)
+    file(REMOVE_RECURSE "${odd}")
+    if(CMAKE_MATCH_2 STREQUAL "folder")
+      file(MAKE_DIRECTORY "${odd}")
+    elseif(CMAKE_MATCH_2 STREQUAL "pipe")
+      execute_process(COMMAND mkfifo "${odd}" RESULT_VARIABLE made)
+    else()
+      file(CREATE_LINK "${CMAKE_MATCH_2}" "${odd}" RESULT made SYMBOLIC)
+    endif()
+    if(NOT matched OR (DEFINED made AND NOT made EQUAL 0))
+      message(FATAL_ERROR "cannot make ${replaced} in the card copy")
+    endif()
   endforeach()
   if(GRAPH_DAMAGE)
     execute_process(COMMAND ${MAPDUMP} "${installed}/${GRAPH_DAMAGE}" OUTPUT_VARIABLE sections)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts whose user data lies on a small file system (a tmpfs of its own,
 # mounted in a user and mount namespace) that fills at different steps:
+#   nothing 4k   a first start; the disk cannot hold even the database's
+#                first page, so there is no database to keep
 #   first 64k    a first start; the disk fills as the database is made
 #   first 128k   a first start; the disk fills at the stores' tables
 #   first 160k   a first start; the tables are made, a later step's write
@@ -8,7 +10,8 @@
 #   later        a start after a complete one, with the disk then filled up
 #                to the last byte: the database cannot even be read
 # Each says that the storage is full and ends with exit code 1; none asks
-# to delete the database, which stays (on a later start, byte for byte).
+# to delete the database, which stays where there was one (on a later
+# start, byte for byte).
 # Without user namespaces the run is skipped (exit 77) with a message.
 # Arguments: KORVEL CHC CARD ROOT FAILED-SCRIPT QUIT-SCRIPT
 set -u
@@ -54,7 +57,7 @@ while read -r name kind size; do
     fail "the start did not say that the storage is full"
   elif grep -q 'Corrupted database\|Delete database' "$dir/out.txt"; then
     fail "the start took the full disk for a damaged database"
-  elif [ ! -s "$dir/database.txt" ]; then
+  elif [ "$kind" != nothing ] && [ ! -s "$dir/database.txt" ]; then
     fail "the user database is gone"
   elif [ "$kind" = later ] && [ ! -s "$dir/unchanged.txt" ]; then
     fail "the user database changed"
@@ -62,6 +65,7 @@ while read -r name kind size; do
     echo "$name: said the storage is full and kept the database"
   fi
 done <<'CASES'
+first-4k nothing 4k
 first-64k first 64k
 first-128k first 128k
 first-160k first 160k

@@ -1,6 +1,5 @@
 #include "platform/KeyBindings.h"
 #include "platform/PlatformProfile.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +29,7 @@ constexpr char kProfile[] =
 
 class DeviceProfileTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(profile_.loadDevice(dir_.write("Korvel.ini", kProfile))); }
-    test::TempDir dir_;
+    void SetUp() override { ASSERT_TRUE(profile_.readDevice(kProfile)); }
     PlatformProfile profile_;
 };
 
@@ -99,14 +97,12 @@ TEST(KeyBindingsTest, ValuesAndActions) {
 }
 
 TEST(DeviceProfileLoadTest, WithoutSettingsOrDeviceSection) {
-    test::TempDir dir;
     PlatformProfile profile;
-    EXPECT_FALSE(profile.loadDevice(dir.file("missing.ini")));
-    EXPECT_FALSE(profile.loadDevice(dir.write("empty.ini", "")));
-    EXPECT_FALSE(profile.loadDevice(dir.write("other.ini", "[Other]\nA=1\n")));
+    EXPECT_FALSE(profile.readDevice(""));
+    EXPECT_FALSE(profile.readDevice("[Other]\nA=1\n"));
     EXPECT_FALSE(profile.has("A"));
     // Settings alone serve values; the device's numbers stay -1.
-    EXPECT_FALSE(profile.loadDevice(dir.write("settings.ini", "[Settings]\nOemInfo=Gone\nA=1\nGPS.Port=3\n")));
+    EXPECT_FALSE(profile.readDevice("[Settings]\nOemInfo=Gone\nA=1\nGPS.Port=3\n"));
     EXPECT_EQ(profile.text("A"), "1");
     EXPECT_EQ(profile.gpsInt("Port"), -1);
     int major = 0, minor = 0, build = 0;

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,28 +16,19 @@ std::string systemError() {
     return std::strerror(errno);
 }
 
-// Where the bytes must land: the target itself, or the file a symbolic link
-// names, so that renaming replaces that file and not the link. Empty when
-// the target exists and is no regular file.
-std::string landingPath(const std::string& path, std::string& why) {
+// Why the target cannot be replaced; empty when it can: it is missing, a
+// regular file or a symbolic link. A link is replaced itself and never
+// followed: a link on a card could otherwise make a write land on any file
+// the user may write, the user database included.
+std::string refusalOf(const std::string& path) {
+    if (path.empty()) {
+        return "no file name";
+    }
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return path;  // a new file (or a dangling link, refused by the rename's folder)
+    if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) {
+        return {};  // a new file (a missing folder fails in mkstemp with the system's reason)
     }
-    if (!S_ISREG(info.st_mode)) {
-        why = "not a regular file";
-        return {};
-    }
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(path.c_str(), resolved) == nullptr) {
-            why = systemError();
-            return {};
-        }
-        return resolved;
-    }
-    return path;
+    return "not a regular file";
 }
 
 }  // namespace
@@ -56,12 +46,10 @@ bool AtomicFileWriter::fail(const std::string& why) {
 bool AtomicFileWriter::open(const std::string& path) {
     discard();
     error_.clear();
-    std::string why;
-    const std::string target = landingPath(path, why);
-    if (target.empty()) {
-        return fail(why.empty() ? "no file name" : why);
+    if (const std::string why = refusalOf(path); !why.empty()) {
+        return fail(why);
     }
-    std::string pattern = target + ".XXXXXX";
+    std::string pattern = path + ".XXXXXX";
     const int handle = mkstemp(pattern.data());
     if (handle < 0) {
         return fail(systemError());
@@ -74,7 +62,7 @@ bool AtomicFileWriter::open(const std::string& path) {
         return fail(reason);
     }
     fchmod(handle, 0644);
-    path_ = target;
+    path_ = path;
     temporary_ = pattern;
     good_ = true;
     return true;

@@ -20,7 +20,8 @@ public:
 
     // Creates the temporary file beside the target; false when it cannot,
     // or when the target exists and is no regular file (a device or a
-    // folder is never replaced). A symbolic link is written through.
+    // folder is never replaced). A symbolic link is replaced by the new
+    // file; the file it names is never written.
     bool open(const std::string& path);
     bool isOpen() const { return file_ != nullptr; }
     // False once any write failed; later writes are then ignored.

@@ -19,7 +19,9 @@ bool WritableFile::open(std::string_view path, int create, int shareRead) {
     if (platformPath.empty()) {
         return false;
     }
-    int flags = O_WRONLY | O_CLOEXEC;
+    // A symbolic link is never written through: a link a card ships where
+    // a download or a log lands would make it overwrite the file it names.
+    int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW;
     if (shareRead == 1 || create == 1) {
         flags |= O_CREAT | O_TRUNC;
     } else if (create != 0) {

@@ -17,7 +17,8 @@ public:
 
     // create 0: open an existing file at its start; create 1, or share-read
     // 1 with any create value: create the file or empty it. Other value
-    // pairs open nothing. Whether a file is open afterwards.
+    // pairs open nothing, and so does a path that is a symbolic link.
+    // Whether a file is open afterwards.
     bool open(std::string_view path, int create, int shareRead);
     bool isOpen() const { return handle_ >= 0; }
     // The bytes written, -1 when nothing could be written.

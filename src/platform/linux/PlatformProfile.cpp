@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <map>
 
 namespace korvel::platform {
@@ -87,9 +86,7 @@ bool PlatformProfile::FoldedLess::operator()(std::string_view a, std::string_vie
                                         [](char x, char y) { return foldedChar(x) < foldedChar(y); });
 }
 
-bool PlatformProfile::loadDevice(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+bool PlatformProfile::readDevice(std::string_view file) {
     Values settings;
     Values device;
     KeyBindings bindings;

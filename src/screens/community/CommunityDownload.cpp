@@ -1,6 +1,7 @@
 #include "screens/community/CommunityDownload.h"
 
 #include "community/CommunityClient.h"
+#include "core/io/AtomicFileWriter.h"
 #include "core/text/LanguageTable.h"
 #include "core/threading/ProgressJob.h"
 #include "favourites/FavouritesDB.h"
@@ -11,7 +12,6 @@
 #include "ui/panes/ProgressPane.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace korvel {
 
@@ -140,7 +140,7 @@ void CommunityDownload::startImport() {
         answerText_.clear();
     }
     // A short answer stayed in memory: the import reads files only.
-    if (!text.empty()) std::ofstream(answerPath_, std::ios::binary | std::ios::trunc) << text;
+    if (!text.empty()) writeFileAtomically(answerPath_, text);
     auto job = std::make_shared<ProgressJob>(answerPath_);
     const std::string paneText = getString(kImportingText, 6);
     auto* pane = new JobProgressPane(stack_, nullptr, paneText.c_str(), job);

@@ -94,6 +94,7 @@ bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
     pane_->storedView = screenHost_->storedView();
     laneAssistant_.simplifiedChosen = screenHost_->simplifiedLanes();
     noMapsLoaded = setup.noMapsLoaded;
+    damagedMaps_ = setup.damagedMaps;
     MapHostDialog::mapPane = pane_.get();
 
     const UIScheme& scheme = UIScheme::current();
@@ -568,14 +569,30 @@ void MapDialog::showWorldWithoutMaps() {
     if (menuHost_->deviceClass() == kModelWithoutStoreOffer) {
         return;
     }
-    stack_->show(new OptionPane(*stack_, 1, kNoMapText, [menus = menuHost_, stack = stack_](UIDialog*, int result) {
+    auto openStore = [menus = menuHost_, stack = stack_](UIDialog*, int result) {
         if (result != ENKey_Ok) {
             return;
         }
         if (UIDialog* store = menus->createScreen(kStoreListDialog, 0)) {
             askInternetAccess(*stack, store);
         }
-    }));
+    };
+    if (damagedMaps_.empty()) {
+        stack_->show(new OptionPane(*stack_, 1, kNoMapText, openStore));
+    } else {
+        stack_->show(new OptionPane(*stack_, 1, "%s", openStore, {damagedMapsText()}));
+    }
+}
+
+// A card whose maps are all refused has maps: the offer says which are
+// damaged rather than that none is installed.
+std::string MapDialog::damagedMapsText() const {
+    std::string names;
+    for (const std::string& name : damagedMaps_) {
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    return (damagedMaps_.size() == 1 ? "The map " + names + " is damaged" : "The maps " + names + " are damaged") +
+           " and cannot be used.<br><br>Get a map from the store?";
 }
 
 void MapDialog::offerAlertImport() {

@@ -82,6 +82,8 @@ struct MapDialogSetup {
     // None of the maps is open: the first activation shows the world and
     // offers the store.
     bool noMapsLoaded = false;
+    // The maps the start refused as damaged, which the store offer names.
+    std::vector<std::string> damagedMaps;
     // The map template to load (a file of the data folder's "templates").
     std::string templatePath;
     std::string fontFolder;
@@ -342,11 +344,14 @@ public:
     // activation wait for it.
     std::function<bool()> programRunning;
     bool noMapsLoaded = false;
+    std::vector<std::string> damagedMaps_;
     // The store offer when no map is open (OK opens the store).
     static constexpr int kNoMapText = 542;
     // With no map open, the first activation in the running program shows
-    // the whole world and offers the store.
+    // the whole world and offers the store, naming the maps that are there
+    // but damaged.
     void showWorldWithoutMaps();
+    std::string damagedMapsText() const;
     // Where the speed-camera warnings show on this screen, and how they sound.
     AlertDisplay& alertDisplay() { return alertDisplay_; }
     // Shows the Speed field's value as above `limit` (0: as it is).

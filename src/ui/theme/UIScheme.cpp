@@ -2,11 +2,12 @@
 
 #include "ui/ElementColours.h"
 
-#include "core/io/File.h"
+#include "core/io/CardFile.h"
 #include "core/io/XmlWalker.h"
 #include "graphics/canvas/RasterCanvas.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -265,9 +266,15 @@ void UIScheme::readDpi(RasterCanvas* screenCanvas, const char* dpiOption) {
     if (canvas == nullptr) {
         return;
     }
-    int32_t dpi = 0;
-    if (dpiOption != nullptr && readInt(dpiOption, dpi) && dpi != canvas->dpi) {
-        canvas->dpi = dpi;
+    long long dpi = 0;
+    if (dpiOption != nullptr && readLong(dpiOption, 10, dpi)) {
+        if (!sensibleDpi(dpi)) {
+            std::fprintf(stderr,
+                         "ui: the device profile's DPI %lld is not used: not within %d to %d; the screen keeps %d\n",
+                         dpi, int(kSmallestDpi), int(kLargestDpi), int(canvas->dpi));
+        } else {
+            canvas->dpi = int32_t(dpi);
+        }
     }
     applyRowHeight();
 }
@@ -287,20 +294,14 @@ bool UIScheme::load(std::string_view dataPath) {
 }
 
 bool UIScheme::parse(std::string_view path) {
-    File file;
-    if (!file.openRandom(path)) {
+    const CardFileText file = readCardFile(std::string(path), kLargestFile);
+    if (file.refused()) {
+        std::fprintf(stderr, "ui: the scheme %s\n", file.refusal.c_str());
+    }
+    if (!file.read() || int64_t(file.bytes.size()) < kMinFileSize) {
         return false;
     }
-    const int64_t size = file.seekEnd();
-    if (size < kMinFileSize || file.seekTo(0) < 0) {
-        return false;
-    }
-    std::unique_ptr<char[]> buffer(new char[size_t(size) + 1]);
-    if (file.read(buffer.get(), size_t(size)) != size) {
-        return false;
-    }
-    buffer[size_t(size)] = '\0';
-    return parseText(buffer.get(), size_t(size));
+    return parseText(file.bytes.c_str(), file.bytes.size());
 }
 
 bool UIScheme::parseText(const char* data, size_t size) {

@@ -31,6 +31,8 @@ class UIScheme {
 public:
     // Files this short hold no scheme and are not read.
     static constexpr int64_t kMinFileSize = 51;
+    // A scheme is a few kilobytes; a far larger file is none.
+    static constexpr size_t kLargestFile = 1024 * 1024;
     static constexpr float kDefaultRowMinHeight = 6.0f;
 
     // A record with the built-in defaults.
@@ -49,8 +51,15 @@ public:
     bool setColour(std::string_view name, uint32_t value);
     // Keeps the screen canvas and applies the device profile's "DPI"
     // option (null when the profile has none), then recomputes the
-    // canvas's icon size from the DPI and RowMinHeight.
+    // canvas's icon size from the DPI and RowMinHeight. A DPI outside the
+    // sensible range is refused (the canvas keeps its own) and said.
     void readDpi(RasterCanvas* screenCanvas, const char* dpiOption);
+    // Screens lie between these densities: a value outside, from the device
+    // profile or the registry, would size the rows and the map's frames to
+    // nothing or to more than the memory holds.
+    static constexpr int32_t kSmallestDpi = 50;
+    static constexpr int32_t kLargestDpi = 1000;
+    static bool sensibleDpi(int64_t dpi) { return dpi >= kSmallestDpi && dpi <= kLargestDpi; }
     // Reads "<dataPath>/uischeme.xml"; false without reading when there is
     // no data path.
     bool load(std::string_view dataPath);

@@ -1,0 +1,28 @@
+// Reads a file of the card whole, but only a file that can be one: a
+// regular file (a link counts when it names one) of at most a given size.
+// A folder, a device or a named pipe is refused without a wait, and so is
+// a larger file, so that no file a card ships can abort, stall or swamp the
+// program that reads it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace korvel {
+
+struct CardFileText {
+    enum class Status { Read, Missing, Refused };
+    Status status = Status::Missing;
+    std::string bytes;
+    // Why a file that is there was not read: "PATH is not read: REASON".
+    std::string refusal;
+
+    bool read() const { return status == Status::Read; }
+    bool refused() const { return status == Status::Refused; }
+};
+
+// The bytes of `path` when it is a regular file of at most `limit` bytes;
+// Missing when there is no such file, Refused (with the reason) otherwise.
+CardFileText readCardFile(const std::string& path, size_t limit);
+
+}  // namespace korvel
