@@ -23,6 +23,10 @@ namespace {
 // How far from a place the route's ends look for a road (metres).
 constexpr uint32_t kRoadSearchMetres = 2000;
 
+constexpr const char* kNoPositionText =
+    "There is no GPS position to start the route from. Without one it starts at the middle of the map, "
+    "which is where the destination lies: move the map to where you set out, or wait for a GPS fix.";
+
 bool settingIs(SettingsStore& settings, const char* key, const char* value) {
     const std::optional<std::string> stored = settings.find(key);
     return stored.has_value() && *stored == value;
@@ -156,9 +160,12 @@ RoadPick AppRouting::motionRoadPosition() const {
 // The place under the position cursor: the receiver's last reading (it
 // publishes positions before it trusts a fix), else the map's centre.
 RoadPick AppRouting::mapCursorPick() const {
+    return nearestRoad(positionRead() ? fix().position : mapViewCentre(), 0);
+}
+
+bool AppRouting::positionRead() const {
     const PositionSample sample = fix();
-    const bool read = sample.position.x != kUnsetCoordinate && (sample.position.x != 0 || sample.position.y != 0);
-    return nearestRoad(read ? sample.position : mapViewCentre(), 0);
+    return sample.position.x != kUnsetCoordinate && (sample.position.x != 0 || sample.position.y != 0);
 }
 
 RoadPick AppRouting::nearestRoad(MapPoint position, int32_t /*radius*/) const {
@@ -270,7 +277,9 @@ void AppRouting::navigateTo(MapPoint target, const std::string& name) {
     }
     finder_->setOrigin(origin);
     finder_->setDestinationRoad(end, name);
+    startsAtMapCentre_ = fix().quality < 2 && !positionRead();
     finder_->computeRoute(false);
+    startsAtMapCentre_ = false;
     publishViewState();
 }
 
@@ -378,6 +387,13 @@ void AppRouting::setMapFollow(bool follow) {
 void AppRouting::showMessage(uint32_t messageId) {
     DialogStack* stack = ports_.screens.dialogStack.get();
     if (stack == nullptr) return;
+    // Without a position the route starts at the map's centre, which the
+    // user did not choose: a destination there is not "too close", there is
+    // nothing to start from.
+    if (messageId == RouteMessage::TooClose && startsAtMapCentre_) {
+        stack->show(new OptionPane(*stack, 1, "%s", nullptr, {kNoPositionText}));
+        return;
+    }
     const std::string cause = failureCause(messageId);
     if (cause.empty()) {
         stack->show(new OptionPane(*stack, 1, int(messageId), nullptr));

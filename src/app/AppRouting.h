@@ -225,8 +225,12 @@ private:
     RouteMarks routeMarks() const;
     VoiceInstructions& voice();
     RoadPick roadWithin(MapPoint position, uint32_t metres) const;
+    // The receiver gave a position: a fix, or a reading it does not trust yet.
+    bool positionRead() const;
 
     RoutingPorts ports_;
+    // While a route without a position (from the map's centre) is asked for.
+    bool startsAtMapCentre_ = false;
     RoutedItinerary* itinerary_ = nullptr;
     // Declared before the parts that tell it what became of the route, so
     // it outlives them.

@@ -29,3 +29,13 @@ add_test(NAME korvel.NamesKept
                  -DSCRIPT=${scripts}/names-kept.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^$"
                  "-DSQL=SELECT name FROM favourites WHERE name LIKE 'St. Luzi%';"
                  "-DEXPECT_SQL=^St\\. Luzi-Strasse bei der kirche\n$" -P ${run})
+
+# "Map" on the town list without a GPS position, for the town the map's
+# middle shows: the route would start there, so the message says there is
+# no position to start from, not that the two ends are too close.
+add_test(NAME korvel.TownMapWithoutFix
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/town-map-no-fix -DFRESH=1 -DSIZE=800x480
+                 -DSCRIPT=${scripts}/town-map-no-fix.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog OptionPane\nfield Message \"There is no GPS position to start the route from\\. "
+                 -DSHOTS=${device}/town-map-no-fix/town-map-no-fix.png -P ${run})
+
