@@ -134,8 +134,22 @@ void AppRouting::onGuidance(const std::shared_ptr<const GuidanceSnapshot>& snaps
         }
         routeMap_ = snapshot->routeMap;
     }
+    if (display_) {
+        display_->showGuideLine(guideLineStart(*snapshot));
+    }
     publishViewState();
     if (itinerary_ != nullptr) itinerary_->onFinderStep();
+}
+
+std::optional<MapPoint> AppRouting::guideLineStart(const GuidanceSnapshot& snapshot) const {
+    const uint8_t flags = snapshot.guidanceFlags;
+    if (!(flags & MonitorState::Direct) || itineraryNavigated()) {
+        return std::nullopt;
+    }
+    if (snapshot.fix.quality >= 2) {
+        return snapshot.fix.position;
+    }
+    return (flags & MonitorState::Simulation) ? monitor_->directPosition() : monitor_->directOrigin();
 }
 
 MatchRecord AppRouting::vehicle() const {
@@ -322,15 +336,19 @@ void AppRouting::onRouteResult(bool ok, uint32_t messageId) {
 
 void AppRouting::show(RouteChange change) {
     if (display_) {
-        display_->routeChanged(change, change == RouteChange::Found ? routeMarks() : RouteMarks{});
+        const bool marked = change == RouteChange::Found || change == RouteChange::Overview;
+        display_->routeChanged(change, marked ? routeMarks() : RouteMarks{});
     }
 }
 
 // The flags stand on the route's start and destination (a place picked on
-// a road has only its road position) and, while an itinerary is driven, on
+// a road has only its road position; direct guidance's start and the place
+// it leads to) and, while an itinerary is driven, on
 // each of its waypoints; a route that goes takes them along.
 RouteMarks AppRouting::routeMarks() const {
-    RouteMarks marks{finder_->origin().place(), finder_->destination().place(), {}};
+    const bool direct = monitor_->stateFlags() & MonitorState::Direct;
+    RouteMarks marks = direct ? RouteMarks{monitor_->directOrigin(), monitor_->directDestination(), {}}
+                              : RouteMarks{finder_->origin().place(), finder_->destination().place(), {}};
     ItineraryFlags driven;
     if (itinerary_ != nullptr) {
         itinerary_->drivenFlags(driven);
