@@ -141,6 +141,7 @@ void AppMapRouting::routeChanged(RouteChange change, const RouteMarks& marks) {
             map->stopNavigation();
             break;
         case RouteChange::Overview:
+            placeMarks(*map, marks);
             map->enterRouteOverview();
             break;
     }
@@ -152,6 +153,30 @@ void AppMapRouting::placeMarks(MapDialog& map, const RouteMarks& marks) {
     view.routeOrigin = marks.origin;
     view.routeDestination = marks.destination;
     view.routePoints = marks.waypoints;
+}
+
+// A line that comes or goes is drawn at once, also on a map that stands
+// still (the car at the destination); while it stays, the moving car
+// redraws it.
+void AppMapRouting::showGuideLine(const std::optional<MapPoint>& vehicle) {
+    MapDialog* map = screen();
+    if (map == nullptr) {
+        return;
+    }
+    bool cameOrWent = false;
+    {
+        std::lock_guard<platform::RecursiveLock> guard(ui_.applicationLock());
+        MapView& view = map->mapView();
+        const bool shown = !view.guideLines.empty();
+        view.guideLines.clear();
+        if (vehicle && !vehicle->isUnset() && !view.routeDestination.isUnset()) {
+            view.guideLines.emplace_back(*vehicle, view.routeDestination);
+        }
+        cameOrWent = shown != !view.guideLines.empty();
+    }
+    if (cameOrWent) {
+        map->pane().requestRedraw();
+    }
 }
 
 }  // namespace korvel

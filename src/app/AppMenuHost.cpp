@@ -406,16 +406,13 @@ void AppMenuHost::setGpsEnabled(bool on) {
 
 void AppMenuHost::resetSettings() {
     SettingsStore* settings = ports_.stores.settings.get();
-    // Pending changes are written first so that none lands over the
-    // defaults when the program ends.
-    if (settings == nullptr || !settings->flushSettings() || !settings->resetSettingsToDefaults()) {
-        std::fprintf(stderr, "settings: the defaults could not be written; the settings are kept\n");
+    if (settings == nullptr || !settings->dropSettingsTable()) {
+        std::fprintf(stderr, "settings: the settings table could not be dropped; the settings are kept\n");
         return;
     }
-    settings->clearSettings();
-    settings->loadSettings();
     // The open screens hold the old values: the program ends after the
-    // notice and starts again with the defaults.
+    // notice, and its next start makes the settings again as a first start
+    // does, with the edition's and the device's defaults.
     DialogStack* stack = ports_.screens.dialogStack.get();
     if (stack == nullptr) return;
     std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());

@@ -23,6 +23,10 @@ namespace {
 // How far from a place the route's ends look for a road (metres).
 constexpr uint32_t kRoadSearchMetres = 2000;
 
+constexpr const char* kNoPositionText =
+    "There is no GPS position to start the route from. Without one it starts at the middle of the map, "
+    "which is where the destination lies: move the map to where you set out, or wait for a GPS fix.";
+
 bool settingIs(SettingsStore& settings, const char* key, const char* value) {
     const std::optional<std::string> stored = settings.find(key);
     return stored.has_value() && *stored == value;
@@ -130,8 +134,22 @@ void AppRouting::onGuidance(const std::shared_ptr<const GuidanceSnapshot>& snaps
         }
         routeMap_ = snapshot->routeMap;
     }
+    if (display_) {
+        display_->showGuideLine(guideLineStart(*snapshot));
+    }
     publishViewState();
     if (itinerary_ != nullptr) itinerary_->onFinderStep();
+}
+
+std::optional<MapPoint> AppRouting::guideLineStart(const GuidanceSnapshot& snapshot) const {
+    const uint8_t flags = snapshot.guidanceFlags;
+    if (!(flags & MonitorState::Direct) || itineraryNavigated()) {
+        return std::nullopt;
+    }
+    if (snapshot.fix.quality >= 2) {
+        return snapshot.fix.position;
+    }
+    return (flags & MonitorState::Simulation) ? monitor_->directPosition() : monitor_->directOrigin();
 }
 
 MatchRecord AppRouting::vehicle() const {
@@ -156,9 +174,12 @@ RoadPick AppRouting::motionRoadPosition() const {
 // The place under the position cursor: the receiver's last reading (it
 // publishes positions before it trusts a fix), else the map's centre.
 RoadPick AppRouting::mapCursorPick() const {
+    return nearestRoad(positionRead() ? fix().position : mapViewCentre(), 0);
+}
+
+bool AppRouting::positionRead() const {
     const PositionSample sample = fix();
-    const bool read = sample.position.x != kUnsetCoordinate && (sample.position.x != 0 || sample.position.y != 0);
-    return nearestRoad(read ? sample.position : mapViewCentre(), 0);
+    return sample.position.x != kUnsetCoordinate && (sample.position.x != 0 || sample.position.y != 0);
 }
 
 RoadPick AppRouting::nearestRoad(MapPoint position, int32_t /*radius*/) const {
@@ -270,7 +291,9 @@ void AppRouting::navigateTo(MapPoint target, const std::string& name) {
     }
     finder_->setOrigin(origin);
     finder_->setDestinationRoad(end, name);
+    startsAtMapCentre_ = fix().quality < 2 && !positionRead();
     finder_->computeRoute(false);
+    startsAtMapCentre_ = false;
     publishViewState();
 }
 
@@ -313,15 +336,19 @@ void AppRouting::onRouteResult(bool ok, uint32_t messageId) {
 
 void AppRouting::show(RouteChange change) {
     if (display_) {
-        display_->routeChanged(change, change == RouteChange::Found ? routeMarks() : RouteMarks{});
+        const bool marked = change == RouteChange::Found || change == RouteChange::Overview;
+        display_->routeChanged(change, marked ? routeMarks() : RouteMarks{});
     }
 }
 
 // The flags stand on the route's start and destination (a place picked on
-// a road has only its road position) and, while an itinerary is driven, on
+// a road has only its road position; direct guidance's start and the place
+// it leads to) and, while an itinerary is driven, on
 // each of its waypoints; a route that goes takes them along.
 RouteMarks AppRouting::routeMarks() const {
-    RouteMarks marks{finder_->origin().place(), finder_->destination().place(), {}};
+    const bool direct = monitor_->stateFlags() & MonitorState::Direct;
+    RouteMarks marks = direct ? RouteMarks{monitor_->directOrigin(), monitor_->directDestination(), {}}
+                              : RouteMarks{finder_->origin().place(), finder_->destination().place(), {}};
     ItineraryFlags driven;
     if (itinerary_ != nullptr) {
         itinerary_->drivenFlags(driven);
@@ -378,6 +405,13 @@ void AppRouting::setMapFollow(bool follow) {
 void AppRouting::showMessage(uint32_t messageId) {
     DialogStack* stack = ports_.screens.dialogStack.get();
     if (stack == nullptr) return;
+    // Without a position the route starts at the map's centre, which the
+    // user did not choose: a destination there is not "too close", there is
+    // nothing to start from.
+    if (messageId == RouteMessage::TooClose && startsAtMapCentre_) {
+        stack->show(new OptionPane(*stack, 1, "%s", nullptr, {kNoPositionText}));
+        return;
+    }
     const std::string cause = failureCause(messageId);
     if (cause.empty()) {
         stack->show(new OptionPane(*stack, 1, int(messageId), nullptr));

@@ -219,13 +219,21 @@ private:
     void publishViewState();
     // Tells the display, if there is one, what became of the route.
     void show(RouteChange change);
-    // The flags of the route the finder holds, and of the driven
-    // itinerary's waypoints.
+    // The flags of the route the finder holds, or of direct guidance's
+    // start and destination, and of the driven itinerary's waypoints.
     RouteMarks routeMarks() const;
+    // Where the line of direct guidance starts: the fix, else the simulated
+    // vehicle, else the start; none outside direct guidance and while an
+    // itinerary is driven.
+    std::optional<MapPoint> guideLineStart(const GuidanceSnapshot& snapshot) const;
     VoiceInstructions& voice();
     RoadPick roadWithin(MapPoint position, uint32_t metres) const;
+    // The receiver gave a position: a fix, or a reading it does not trust yet.
+    bool positionRead() const;
 
     RoutingPorts ports_;
+    // While a route without a position (from the map's centre) is asked for.
+    bool startsAtMapCentre_ = false;
     RoutedItinerary* itinerary_ = nullptr;
     // Declared before the parts that tell it what became of the route, so
     // it outlives them.

@@ -6,6 +6,7 @@
 
 #include "geometry/MapPoint.h"
 
+#include <optional>
 #include <vector>
 
 namespace korvel {
@@ -30,7 +31,8 @@ enum class RouteChange {
     Failed,
     // Guidance was reset: the marks go, the overview ends, navigation stops.
     Reset,
-    // The whole route is shown.
+    // A destination of direct guidance was set: the whole way to it is
+    // shown.
     Overview,
 };
 
@@ -42,8 +44,12 @@ public:
     virtual MapPoint viewCentre() const = 0;
     // The new route still waits for the user's confirmation.
     virtual bool confirming() const = 0;
-    // The marks are the route's as they now stand: unset unless Found.
+    // The marks are the route's as they now stand: unset unless Found or
+    // Overview.
     virtual void routeChanged(RouteChange change, const RouteMarks& marks) = 0;
+    // Direct guidance has no route to show: a line from the vehicle to the
+    // destination's flag shows where it lies. None takes the line away.
+    virtual void showGuideLine(const std::optional<MapPoint>& vehicle) = 0;
 };
 
 }  // namespace korvel

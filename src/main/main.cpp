@@ -345,11 +345,13 @@ int runProgram(const ProgramOptions& options) {
     });
     script.setCondition("route",
                         [&app] { return app.navigation().routing && app.navigation().routing->routeFollowed(); });
-    // Arrived: the map screen has left its navigation mode and no route is computed.
+    // Arrived: the map screen has left its navigation mode (and the overview
+    // direct guidance shows its way in) and no route is computed.
     script.setCondition("arrival", [&app] {
         MapDialog* map = mapDialog(app);
-        return map != nullptr && map->screenMode() != MapScreenMode::Navigation && app.navigation().routing &&
-               !app.navigation().routing->computing();
+        const bool guiding = map != nullptr && (map->screenMode() == MapScreenMode::Navigation ||
+                                                map->screenMode() == MapScreenMode::RouteOverview);
+        return map != nullptr && !guiding && app.navigation().routing && !app.navigation().routing->computing();
     });
     // The program's own records; failing to write them keeps nothing from starting.
     platform::RegistryStore registry;

@@ -627,6 +627,7 @@ MapPoint MapView::project(const MapPoint& p) const {
 }
 
 void MapView::drawGuideLines() {
+    guideLinesDrawn.clear();
     if (guideLines.empty() || !currentScheme()) return;
     painter_.penWidth = kGuideLineWidth;
     painter_.setStrokeColor(currentScheme()->route[0].fill);
@@ -636,6 +637,7 @@ void MapView::drawGuideLines() {
         const MapPoint sa = project(a), sb = project(b);
         if (sa.x == kUnset || sb.x == kUnset) continue;
         painter_.drawWidePatternLine(sa.x, sa.y, sb.x, sb.y);
+        guideLinesDrawn.emplace_back(sa, sb);
     }
 }
 

@@ -129,8 +129,10 @@ public:
     // Route points (one per waypoint) and their projections.
     std::vector<MapPoint> routePoints;
     std::vector<MapPoint> routeScreenPoints;
-    // Lines from the vehicle to where guidance leads it, drawn over the map.
+    // Lines from the vehicle to where guidance leads it, drawn over the map,
+    // and the frame pixels of their parts the last frame drew.
     std::vector<std::pair<MapPoint, MapPoint>> guideLines;
+    std::vector<std::pair<MapPoint, MapPoint>> guideLinesDrawn;
     // The world position under a pixel of the front frame (read under the
     // application lock, so never from a projection the drawing thread is
     // still setting up for the next frame).

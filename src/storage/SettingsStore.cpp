@@ -188,14 +188,19 @@ bool SettingsStore::writeChanges() {
     return true;
 }
 
-bool SettingsStore::resetSettingsToDefaults() {
+bool SettingsStore::dropSettingsTable() {
     if (database_ == nullptr) {
         return false;
     }
-    return database_->transaction([this] {
-        int rc = database_->directQuery("DELETE FROM settings;");
-        return rc != kOk ? rc : insertDefaults(*database_);
-    }) == kOk;
+    const std::unique_lock database = lockDatabase();
+    std::lock_guard hold(lock_);
+    if (database_->directQuery("DROP TABLE settings;") != kOk) {
+        return false;
+    }
+    flushTimer_.cancel();
+    changedKeys_.clear();
+    settings_.reset();
+    return true;
 }
 
 bool SettingsStore::settingsTableExists(DBManager* database) {

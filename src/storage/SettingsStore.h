@@ -63,8 +63,11 @@ public:
     bool flushSettings();
     void loadSettings();
     void clearSettings();
-    // Replaces the table's rows by the defaults; memory keeps its values.
-    bool resetSettingsToDefaults();
+    // Drops the table and forgets every value and pending change, so that
+    // the next start makes the table again as a first start does (with the
+    // edition's and the device's defaults); false, with nothing lost, when
+    // the table could not be dropped.
+    bool dropSettingsTable();
     size_t pendingChanges() const;
 
     static bool settingsTableExists(DBManager* database);

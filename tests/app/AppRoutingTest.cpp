@@ -134,8 +134,10 @@ struct RecordedDisplay : RouteDisplay {
     MapPoint viewCentre() const override { return centre; }
     bool confirming() const override { return confirmation; }
     void routeChanged(RouteChange change, const RouteMarks& marks) override { changes.push_back({change, marks}); }
+    void showGuideLine(const std::optional<MapPoint>& vehicle) override { guideLine = vehicle; }
 
     MapPoint centre;
+    std::optional<MapPoint> guideLine;
     bool confirmation = false;
     std::vector<std::pair<RouteChange, RouteMarks>> changes;
 };
@@ -189,6 +191,40 @@ TEST(AppRoutingTest, TheDisplayHearsWhatBecameOfTheRoute) {
     for (const auto& [change, marks] : display.changes) {
         EXPECT_TRUE(marks.origin.isUnset() && marks.destination.isUnset() && marks.waypoints.empty());
     }
+}
+
+// In adventure mode a destination is guided to in a straight line: the
+// display shows the way from the start (the display's centre, without a
+// fix) to the destination's flag, and while direct guidance lasts a line
+// from the vehicle (here the simulated one, waiting at the start) to it.
+TEST(AppRoutingTest, AdventureModeShowsTheWayToTheDestination) {
+    RoadCard card;
+    ASSERT_TRUE(card.written);
+    ASSERT_EQ(card.app.maps().registry->scanMaps(), 1);
+    card.app.navigation().adventureMode = true;
+    AppRouting routing(card.app.routingPorts());
+    auto owned = std::make_unique<RecordedDisplay>();
+    RecordedDisplay& display = *owned;
+    display.centre = card.north(card.west, 100);
+    routing.setDisplay(std::move(owned));
+
+    const MapPoint target = card.north(card.east, 100);
+    routing.navigateTo(target, "East");
+    ASSERT_FALSE(display.changes.empty());
+    EXPECT_EQ(display.changes.back().first, RouteChange::Overview);
+    const RouteMarks& shown = display.changes.back().second;
+    EXPECT_EQ(shown.origin, display.centre);
+    EXPECT_EQ(shown.destination, target);
+
+    auto step = std::make_shared<GuidanceSnapshot>();
+    step->guidanceFlags = routing.monitor().stateFlags();
+    routing.onGuidance(step);
+    ASSERT_TRUE(display.guideLine.has_value());
+    EXPECT_EQ(*display.guideLine, display.centre);
+
+    routing.clearRoute();
+    routing.onGuidance(std::make_shared<GuidanceSnapshot>());
+    EXPECT_FALSE(display.guideLine.has_value());
 }
 
 // The country a route leads into is taken up from the session's steps: once

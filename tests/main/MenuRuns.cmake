@@ -135,16 +135,28 @@ add_test(NAME korvel.PowerOffWithoutLogind
                  "-DEXPECT_ERRORS=\npower off: the system's sleep is not reachable: no system bus: [^\n]+\n"
                  -P ${run})
 
-# Reset settings with a time format of 12 hours stored: Yes writes the
-# defaults, notice 527 names the program, and its answer ends the program;
-# the database holds the default time format.
+# Reset settings on an edition whose device profile sets miles, after the
+# user chose kilometres: Yes drops the settings table, notice 527 names the
+# program, and its answer ends the program. The next start makes the
+# settings again as a first start does: its notices come again, and the
+# units are the profile's miles, shown in the settings list and stored.
+set(miles_profile "-DPROFILE=UnitDefaultIsMiles=true")
 add_test(NAME korvel.ResetSettings
-         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/reset-settings -DFRESH=1 -DSIZE=800x480
-                 "-DPRE_SQL=UPDATE settings SET value = '12h' WHERE key = 'TimeFormat';"
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/reset-settings -DFRESH=1 -DSIZE=800x480 ${miles_profile}
+                 "-DPRE_SQL=UPDATE settings SET value = 'kph' WHERE key = 'DistanceUnits';"
                  -DSCRIPT=${scripts}/reset-settings.txt -DEXPECT_CODE=0
                  "-DEXPECT_OUTPUT=^dialog OptionPane\nfield Message \"The settings are back to their defaults\\.<br>Korvel ends now; start it again to use them\\.\"\n$"
-                 "-DSQL=SELECT value FROM settings WHERE key = 'TimeFormat';" "-DEXPECT_SQL=^24h\n$"
+                 "-DSQL=SELECT count(1) FROM sqlite_master WHERE name = 'settings';" "-DEXPECT_SQL=^0\n$"
                  -DSHOTS=${device}/reset-settings/reset-settings.png -P ${run})
+add_test(NAME korvel.ResetSettingsNextStart
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/reset-settings -DSIZE=800x480 ${miles_profile}
+                 -DSCRIPT=${scripts}/reset-settings-next-start.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog SettingsListDialog\n(row \"[^\"]*\" \"[^\"]*\"\n)*row \"Distance units\" \"Miles\"\n"
+                 "-DSQL=SELECT value FROM settings WHERE key = 'DistanceUnits';" "-DEXPECT_SQL=^mph\n$"
+                 -DSHOTS=${device}/reset-settings/reset-settings-next-start.png -P ${run})
+set_tests_properties(korvel.ResetSettingsNextStart PROPERTIES DEPENDS korvel.ResetSettings)
+set_tests_properties(korvel.ResetSettings korvel.ResetSettingsNextStart PROPERTIES RESOURCE_LOCK
+                     korvel_reset_settings_device)
 
 # The expanded bottom bar's volume widget sets the level dragged to and its
 # loudspeaker plays the test prompt.

@@ -29,3 +29,26 @@ add_test(NAME korvel.NamesKept
                  -DSCRIPT=${scripts}/names-kept.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^$"
                  "-DSQL=SELECT name FROM favourites WHERE name LIKE 'St. Luzi%';"
                  "-DEXPECT_SQL=^St\\. Luzi-Strasse bei der kirche\n$" -P ${run})
+
+# "Map" on the town list without a GPS position, for the town the map's
+# middle shows: the route would start there, so the message says there is
+# no position to start from, not that the two ends are too close.
+add_test(NAME korvel.TownMapWithoutFix
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/town-map-no-fix -DFRESH=1 -DSIZE=800x480
+                 -DSCRIPT=${scripts}/town-map-no-fix.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog OptionPane\nfield Message \"There is no GPS position to start the route from\\. "
+                 -DSHOTS=${device}/town-map-no-fix/town-map-no-fix.png -P ${run})
+
+# Adventure mode: Home chosen while the car drives is guided to in a
+# straight line (no route is searched). The fields show the altitude and
+# the distance travelled, the drawn line points from the car towards Home
+# (north-north-west), the distance to Home falls from 2 km to 1 km, and at
+# Home the guidance ends with its line.
+set(field_line "field [A-Za-z]+ \"[^\"]*\"\n")
+add_test(NAME korvel.AdventureDrive
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/adventure -DFRESH=1 -DSIZE=800x480
+                 -DCOPY=${CMAKE_CURRENT_SOURCE_DIR}/adventure/vaduz-schaan-stop.nmea -DSCRIPT=${scripts}/adventure-drive.txt
+                 "-DPRE_SQL=UPDATE settings SET value = 'true' WHERE key = 'AdventureMode'; UPDATE settings SET value = '5705771' WHERE key = 'HomeX'; UPDATE settings SET value = '28294301' WHERE key = 'HomeY';"
+                 -DEXPECT_CODE=0 -DRUN_SECONDS=600
+                 "-DEXPECT_OUTPUT=^dialog MapDialog\nfield Altitude \"460\"\nfield TravelledDistance \" *[0-9.]+\"\n(${field_line})*field GuideLine \"-?[0-9]+ -?[0-9]+ -?[0-9]+ -?[0-9]+ towards 3[2-5][0-9]\"\n(${field_line})*dialog MapDialog\nfield Altitude \"460\"\nfield DistanceDestination \"2\\.[0-9]\"\n(${field_line})*dialog MapDialog\n(field (Speed|Hour) \"[^\"]*\"\n)+$"
+                 "-DSHOTS=${device}/adventure/adventure-start.png;${device}/adventure/adventure-arrived.png" -P ${run})

@@ -226,26 +226,44 @@ TEST_F(SettingsStoreTest, TimerFlushDoesNotWaitForAnotherThreadsHoldOnTheDatabas
     EXPECT_EQ(store->pendingChanges(), 0u);
 }
 
-TEST_F(SettingsStoreTest, FailedResetKeepsTheRows) {
+// Reset settings drops the table: the pending change is forgotten with the
+// values, the flush timer writes nothing back, and the next start finds no
+// table (the boot then makes it as a first start does).
+TEST_F(SettingsStoreTest, DroppedTableForgetsValuesAndPendingChanges) {
+    setSetting("Lang", "5");
+    ASSERT_EQ(store->pendingChanges(), 1u);
+    EXPECT_TRUE(store->dropSettingsTable());
+    EXPECT_FALSE(SettingsStore::settingsTableExists(&db));
+    EXPECT_EQ(store->find("Lang"), std::nullopt);
+    EXPECT_EQ(store->pendingChanges(), 0u);
+    tickAfter(1001);
+    store.reset();
+    EXPECT_FALSE(SettingsStore::settingsTableExists(&db));
+}
+
+int refuseDrop(void*, int action, const char*, const char*, const char*, const char*) {
+    return action == SQLITE_DROP_TABLE ? SQLITE_DENY : SQLITE_OK;
+}
+
+// A drop the database refuses loses nothing: the rows, the values in memory
+// and the change still pending, which the timer writes back as before.
+TEST_F(SettingsStoreTest, RefusedDropKeepsEverything) {
     setSetting("Lang", "5");
     EXPECT_TRUE(flushSettings());
-    ASSERT_EQ(db.directQuery("CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.key = 'RequestInternetAuth' "
-                             "BEGIN SELECT RAISE(ABORT, 'refused'); END;"),
-              0);
-    EXPECT_FALSE(store->resetSettingsToDefaults());
-    EXPECT_EQ(stored("Lang"), "5");
+    setSetting("Lang", "6");
+    sqlite3_set_authorizer(db.handle(), &refuseDrop, nullptr);
+    EXPECT_FALSE(store->dropSettingsTable());
+    sqlite3_set_authorizer(db.handle(), nullptr, nullptr);
+    EXPECT_TRUE(SettingsStore::settingsTableExists(&db));
+    EXPECT_EQ(getSettingString("Lang"), "6");
+    tickAfter(1001);
+    EXPECT_EQ(stored("Lang"), "6");
     int rows = 0;
     db.count("settings", nullptr, rows);
     EXPECT_EQ(rows, 50);
 }
 
-TEST_F(SettingsStoreTest, ResetLeavesMemoryAndLaterRowsWin) {
-    setSetting("Lang", "5");
-    EXPECT_TRUE(flushSettings());
-    EXPECT_TRUE(store->resetSettingsToDefaults());
-    EXPECT_EQ(stored("Lang"), "0");
-    EXPECT_EQ(getSettingString("Lang"), "5");
-
+TEST_F(SettingsStoreTest, LaterRowsWinAndNullReadsEmpty) {
     ASSERT_EQ(db.directQuery("INSERT INTO settings VALUES('Lang', '9'); INSERT INTO settings VALUES('Empty', NULL);"),
               0);
     SettingsStore reloaded(&db);

@@ -2,6 +2,7 @@
 // clock from each guidance record, and the next-street pane.
 #include "core/text/DistanceText.h"
 #include "core/text/LanguageTable.h"
+#include "geometry/WorldUnits.h"
 #include "screens/map/MapDialog.h"
 #include "ui/ToolkitEnvironment.h"
 #include "ui/text/MarkupTokenizer.h"
@@ -106,34 +107,27 @@ void MapDialog::updateGuidanceInfo(const GuidanceInfo& info, bool nameChanged, b
     if ((force || nameChanged) && nextStreetLabel_.text() != info.nextRoadName) {
         nextStreetLabel_.setText(info.nextRoadName.c_str());
     }
-    if (force || info.altitude != old.altitude) {
-        show(kAltitude, info.altitude == kUnsetCoordinate ? MeasureText{"-", "-"}
-                                                          : MeasureText{std::to_string(info.altitude), "m"});
-    }
+    // The measures are shown from every record, whatever the copy held: a
+    // field a new mode shows (the altitude of direct guidance) would keep
+    // its first texts while the value it measures stays the same.
+    show(kAltitude,
+         info.altitude == kUnsetCoordinate ? MeasureText{"-", "-"} : MeasureText{std::to_string(info.altitude), "m"});
     const std::string units = toolkitEnvironment().distanceUnits();
     const int32_t language = toolkitEnvironment().language();
-    if (force || info.distanceTravelled != old.distanceTravelled) {
-        show(kTravelledDistance,
-             formatDistance(uint32_t(std::max(info.distanceTravelled, 0)), kValueSize - 1, units, language));
-    }
-    if (force || info.remainingDistance != old.remainingDistance) {
-        show(kDistanceDestination,
-             formatDistance(uint32_t(std::max(info.remainingDistance, 0)), kValueSize - 1, units, language));
-    }
+    show(kTravelledDistance,
+         formatDistance(uint32_t(std::max(info.distanceTravelled, 0)), kValueSize - 1, units, language));
+    show(kDistanceDestination,
+         formatDistance(uint32_t(std::max(info.remainingDistance, 0)), kValueSize - 1, units, language));
     const bool timeChanged = force || info.timeToDestination != old.timeToDestination;
     if (timeChanged) {
         show(kTimeDestination, info.timeToDestination < 0
                                    ? MeasureText{"--:--", "-"}
                                    : formatDuration(uint32_t(info.timeToDestination), kValueSize - 1));
     }
-    if (force || info.speedLimit != old.speedLimit) {
-        const MeasureText limit = formatSpeed(int32_t(info.speedLimit));
-        show(kSpeedMax, info.speedLimit < 1 ? MeasureText{"---", limit.unit} : limit);
-    }
-    if (force || info.speedKmh != old.speedKmh) {
-        const MeasureText speed = formatSpeed(info.speedKmh);
-        show(kSpeed, info.speedKmh < 1 ? MeasureText{"---", speed.unit} : speed);
-    }
+    const MeasureText limit = formatSpeed(int32_t(info.speedLimit));
+    show(kSpeedMax, info.speedLimit < 1 ? MeasureText{"---", limit.unit} : limit);
+    const MeasureText speed = formatSpeed(info.speedKmh);
+    show(kSpeed, info.speedKmh < 1 ? MeasureText{"---", speed.unit} : speed);
     if (changed) {
         togglers_.invalidate();
     }
@@ -179,7 +173,9 @@ void MapDialog::showGuidance(const GuidanceDisplay& display) {
         laneGuidance_ = display.laneGuidance != nullptr ? *display.laneGuidance : LaneGuidance{};
         lanesBuilt_ = buildLaneImages(display.laneGuidance != nullptr ? &laneGuidance_ : nullptr);
     }
-    if (display.info && navigationActive) {
+    // Direct guidance shows its record in the overview of the way to the
+    // destination it was set with (no route is found to start navigation).
+    if (display.info && (navigationActive || routeOverviewActive)) {
         updateGuidanceInfo(*display.info, display.namesChanged, false);
     }
     if (display.lanesAnnounced && lanesBuilt_) {
@@ -300,6 +296,16 @@ std::vector<NamedField> MapDialog::namedFields() const {
     // Where the view drew the matched car, at which it trims the route.
     if (navigation_ != nullptr && navigation_->hasRoute() && view_->gpsScreen.x != MapView::kUnset) {
         shown.push_back({"Car", std::to_string(view_->gpsScreen.x) + " " + std::to_string(view_->gpsScreen.y)});
+    }
+    // Where the last frame drew the line of direct guidance: from the
+    // vehicle to the destination, as far as the frame shows it, and the
+    // compass direction it shows on the ground.
+    for (const auto& [from, to] : view_->guideLinesDrawn) {
+        const UIPoint a = pane_->frameToScreen(from.x, from.y), b = pane_->frameToScreen(to.x, to.y);
+        const MapPoint start = view_->frontFrameToWorld(from.x, from.y), end = view_->frontFrameToWorld(to.x, to.y);
+        shown.push_back({"GuideLine", std::to_string(a.x) + " " + std::to_string(a.y) + " " + std::to_string(b.x) +
+                                          " " + std::to_string(b.y) + " towards " +
+                                          std::to_string(geoBearing(start.x, start.y, end.x, end.y))});
     }
     // Where the route's flags stand on the screen.
     for (const auto& [strip, name] :
