@@ -368,7 +368,8 @@ void MapPane::paint(RasterCanvas& canvas) {
     // when the car is outside it.
     UIPoint at{cursor_.x, cursor_.y};
     if (view_ != nullptr && isPositionHeld()) {
-        at = {view_->gpsScreen.x, view_->gpsScreen.y};
+        const MapPoint car = view_->frontFrameCar();
+        at = {car.x, car.y};
     }
     if (at.x == MapView::kUnset) {
         return;
