@@ -10,6 +10,7 @@
 // (--help and -h print the usage and exit 0).
 #include "autorun/AutorunLauncher.h"
 #include "common/ShellPlaces.h"
+#include "core/io/CardFile.h"
 #include "platform/DeviceLocations.h"
 #include "platform/PlatformProfile.h"
 #include "platform/ProcessSpawn.h"
@@ -93,7 +94,11 @@ int main(int argc, char** argv) {
     }
     platform::RegistryStore registry;
     platform::PlatformProfile profile;
-    profile.loadDevice(platform::programFolder() + "/Korvel.ini");
+    const CardFileText profileText = readCardFile(platform::programFolder() + "/Korvel.ini", kLargestProfile);
+    if (profileText.refused()) {
+        std::fprintf(stderr, "korvel-autorun: the device profile %s\n", profileText.refusal.c_str());
+    }
+    profile.readDevice(profileText.bytes);
     AutorunDevice device{callExport,
                          runInstaller,
                          [](const std::string& program) { return access(program.c_str(), X_OK) == 0; },

@@ -306,6 +306,9 @@ void AppEventHandler::onLaunchApplication(std::unique_ptr<std::string> path) {
 }
 
 void AppEventHandler::onBootCompleted() {
+    // Every event before this one read no demo player: from here on it
+    // serves the events that follow.
+    ports_.makeDemo();
     std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
     DialogStack* stack = ports_.screens.dialogStack.get();
     if (stack != nullptr && ports_.screens.splash != nullptr && ports_.screens.mapScreen != nullptr &&

@@ -48,7 +48,7 @@ struct ShowDialogRecord;
 // What the events reach: the wings they change, the queue and its lock, the
 // platform's operations, the owners that receive them, the toolkit's answers
 // (external programs, the pen's hold), the map screen's answers to a redraw
-// and to the battery's level, and the start's flags.
+// and to the battery's level, the demo player's maker, and the start's flags.
 struct EventHandlerPorts {
     ScreensWing& screens;
     NavigationWing& navigation;
@@ -72,6 +72,9 @@ struct EventHandlerPorts {
     AppGps& gps;
     std::function<void()> showNewMapFrame;
     std::function<void(int level)> showBatteryLevel;
+    // Makes the demo player anew (navigation.demo) at the boot's end: the
+    // user-interface thread alone makes, reads and releases it.
+    std::function<void()> makeDemo;
     // The start-up's flags: the start failed, the dialog stack may draw.
     std::atomic<bool>& bootFailed;
     const std::atomic<bool>& screenEnabled;

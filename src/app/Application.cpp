@@ -99,6 +99,7 @@ struct Application::Owners {
                   gps,
                   [&app] { app.mapScreen().showNewMapFrame(); },
                   [&app](int level) { app.mapScreen().showBatteryLevel(level); },
+                  [&app] { app.makeDemo(); },
                   startUp.bootFailed,
                   startUp.screenEnabled,
                   app.running}),
@@ -373,6 +374,12 @@ void Application::assemble(PlatformParts parts) {
     bootServices_.writeRegistryNumber = std::move(parts.writeRegistryNumber);
 }
 
+void Application::makeDemo() {
+    wings_->navigation.demo =
+        std::make_unique<AppDemo>(DemoPorts{mainWindow, environment_, wings_->screens, wings_->maps, wings_->stores,
+                                            [this](bool recording) { demoControl().setRecording(recording); }});
+}
+
 BootSequencePorts Application::bootPorts() {
     BootParts parts;
     parts.routing = [this] { return std::make_unique<AppRouting>(routingPorts()); };
@@ -405,7 +412,6 @@ BootSequencePorts Application::bootPorts() {
             owners_->dialogQueue,
             owners_->locationMessages,
             owners_->gps,
-            owners_->demoControl,
             owners_->storeOffer,
             owners_->traffic,
             owners_->card,

@@ -148,6 +148,10 @@ public:
 private:
     struct Owners;
 
+    // The demo player over the main window and the screens, made by the
+    // user-interface thread when the boot has ended.
+    void makeDemo();
+
     // Made before the owners, which hold references into it, and gone after them.
     std::unique_ptr<AppWings> wings_;
     BootServices bootServices_;

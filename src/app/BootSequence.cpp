@@ -1,6 +1,4 @@
 #include "app/BootSequence.h"
-#include "app/AppDemo.h"
-#include "app/AppDemoControl.h"
 #include "app/AppDialogQueue.h"
 #include "app/AppEventHandler.h"
 #include "app/AppGps.h"
@@ -635,9 +633,6 @@ void BootSequence::finish() {
     if (halted()) {
         return;
     }
-    ports_.navigation.demo = std::make_unique<AppDemo>(
-        DemoPorts{ports_.mainWindow, ports_.environment, ports_.screens, ports_.maps, ports_.stores,
-                  [&control = ports_.demoControl](bool recording) { control.setRecording(recording); }});
     ports_.navigation.gpsWasEnabled = ports_.gps.isEnabled();
     if (pathExists(joinPath(ports_.environment.dataFolder, kInStoreMarker))) {
         ports_.ui.postAppEvent(kEventStartDemo, 0);

@@ -17,7 +17,6 @@ namespace korvel {
 
 class AlertDisplay;
 class AlertSound;
-class AppDemoControl;
 class AppDialogQueue;
 class AppEnvironment;
 class AppEventHandler;
@@ -64,7 +63,7 @@ struct BootParts {
 // queue with its lock, the platform's operations, the owners whose part
 // of the start it runs (the start's flags, the event handler's progress
 // and failures, the dialogs queued for after the start, the GPS, the
-// demo, the store's offer, the traffic refresh, the card and received
+// store's offer, the traffic refresh, the card and received
 // messages), the hosts of the screens it queues, and the parts above.
 struct BootSequencePorts {
     MapsWing& maps;
@@ -83,7 +82,6 @@ struct BootSequencePorts {
     AppDialogQueue& dialogQueue;
     AppLocationMessages& locationMessages;
     AppGps& gps;
-    AppDemoControl& demoControl;
     AppStoreOffer& storeOffer;
     AppTrafficRefresh& traffic;
     AppStorageCard& card;

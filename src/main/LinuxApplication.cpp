@@ -49,9 +49,6 @@ struct CopiedData {
 };
 using CopiedDataHold = std::shared_ptr<CopiedData>;
 
-// A device profile is a few hundred bytes of text.
-constexpr size_t kLargestProfile = 256 * 1024;
-
 }  // namespace
 
 LinuxApplication::LinuxApplication(std::string title) : title_(std::move(title)) {

@@ -40,7 +40,8 @@ MapView::MapView(OverlayPainter& painter, MapViewHost& host, TimerThread* timer)
       timer_(timer),
       rasterLayer_(host, painter),
       aerialStore_(host.dataFolder() + "/AerialImagery"),
-      aerialLayer_(aerialStore_) {
+      aerialLayer_(aerialStore_),
+      drawnIconSize_(painter.overlayIconSize) {
     painter_.setRenderer(this);
     rasterLayer_.init();
     const std::string folder = host_.dataFolder();
@@ -197,6 +198,18 @@ bool MapView::panByPaneOffset(int32_t x, int32_t y, int dx, int dy, bool doubleR
 MapPoint MapView::requestedCentre() {
     std::lock_guard<std::recursive_mutex> lock(viewLock_);
     return requested_.centre;
+}
+
+bool MapView::setBuildings(bool shown) {
+    std::lock_guard<std::recursive_mutex> lock(viewLock_);
+    if (shown == requested_.buildings) return false;
+    requested_.buildings = shown;
+    return markViewChanged(true);
+}
+
+bool MapView::requestedBuildings() {
+    std::lock_guard<std::recursive_mutex> lock(viewLock_);
+    return requested_.buildings;
 }
 
 float MapView::requestedScale() {
@@ -444,6 +457,7 @@ bool MapView::setupCycle() {
     std::lock_guard<std::recursive_mutex> lock(viewLock_);
     RequestedView view = requested_;
     MapRenderer::setRouteSource(requestedSource_, requestedTraffic_);
+    buildings = view.buildings ? 1 : 0;
     viewDirty_.store(false);
     redrawPending_.store(false);
     quality = qualityRequested_.load();
@@ -680,6 +694,7 @@ void MapView::finishCycle() {
     drawnTilt = tilt();
     drawnIconSize = painter_.overlayIconSize;
     drawnProjection_ = projection();
+    drawnIconSize_ = painter_.overlayIconSize;
     drawnMarkers_.assign(markers.begin(), markers.end());
     drawnLandmarks_.assign(landmarks.begin(), landmarks.begin() + landmarkCount);
     framesDrawn_.fetch_add(1);
@@ -701,6 +716,21 @@ MapPoint MapView::worldToFrontFrame(int32_t x, int32_t y) {
 MapView::RouteMarks MapView::routeMarks() {
     std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
     return {originScreen, destinationScreen, routeScreenPoints};
+}
+
+MapPoint MapView::frontFrameCar() {
+    std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
+    return gpsScreen;
+}
+
+float MapView::frontFrameScale() {
+    std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
+    return drawnScale;
+}
+
+int MapView::frontFrameIconSize() {
+    std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
+    return drawnIconSize_;
 }
 
 bool MapView::frontFrameDrawsRoadClass(int roadClass) {

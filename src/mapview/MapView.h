@@ -72,7 +72,13 @@ public:
     bool panByPaneOffset(int32_t x, int32_t y, int dx, int dy, bool doubleResolution, bool clamp);
     void setScreenAnchor(int x, int y);
 
+    // Whether the frames from the next on draw the buildings (the map
+    // screen's configuration may leave them out while it has a fix); the
+    // drawing thread takes it with the rest of the view asked for.
+    bool setBuildings(bool shown);
+
     // The view last asked for through the setters (read under the view lock).
+    bool requestedBuildings();
     MapPoint requestedCentre();
     float requestedScale();
     uint32_t requestedTilt();
@@ -146,6 +152,13 @@ public:
         std::vector<MapPoint> points;
     };
     RouteMarks routeMarks();
+    // The frame pixel of the car in the front frame (kUnset outside it).
+    MapPoint frontFrameCar();
+    // The front frame's scale and the size of its map icons in pixels: what
+    // a tap on the frame the user sees measures with, never the frame the
+    // drawing thread has begun.
+    float frontFrameScale();
+    int frontFrameIconSize();
     // The POI marker of the front frame nearest to a frame pixel within
     // radius (taps pick what the user sees, not the frame being drawn).
     std::optional<PoiMarker> frontFrameMarkerNear(int32_t x, int32_t y, int32_t radius);
@@ -183,6 +196,7 @@ private:
         uint16_t rotation = ViewProjection::kNoRotation;
         uint32_t tilt = 0;
         int anchorX = 0, anchorY = 0;
+        bool buildings = true;
     };
 
     static void settleCallback(uint32_t id, void* argument);
@@ -240,6 +254,7 @@ private:
     bool worldRasterLatched_ = false;
     uint32_t savedTilt_ = 0;
     ViewProjection drawnProjection_;
+    int drawnIconSize_;
     std::vector<PoiMarker> drawnMarkers_;
     std::vector<LandmarkRecord> drawnLandmarks_;
 };

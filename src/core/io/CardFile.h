@@ -21,6 +21,10 @@ struct CardFileText {
     bool refused() const { return status == Status::Refused; }
 };
 
+// The bound of a device profile (Korvel.ini): a few kilobytes of keys,
+// with room to spare.
+inline constexpr size_t kLargestProfile = 256 * 1024;
+
 // The bytes of `path` when it is a regular file of at most `limit` bytes;
 // Missing when there is no such file, Refused (with the reason) otherwise.
 CardFileText readCardFile(const std::string& path, size_t limit);

@@ -345,6 +345,9 @@ void Map3DObjects::setupProjection() {
 }
 
 void Map3DObjects::renderFrame(uint16_t* target, const std::atomic<bool>* abort) {
+    // The frame's abort flag is set and cleared under the renderer's lock,
+    // under which a pick on another thread draws: the pick never reads it.
+    std::lock_guard lock(LandmarkRenderer::lock());
     abort_ = abort;
     drawFrame(target);
     abort_ = nullptr;

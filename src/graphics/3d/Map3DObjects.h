@@ -159,7 +159,7 @@ private:
     int32_t maxHeight_ = 0;
     std::map<std::string, Map3DSectionInfo> sections_;
     uint8_t mode_ = 0;
-    const std::atomic<bool>* abort_ = nullptr;  // set while renderFrame draws
+    const std::atomic<bool>* abort_ = nullptr;  // set while renderFrame draws, under the renderer's lock
     int32_t far_ = kDefaultFar;
 };
 

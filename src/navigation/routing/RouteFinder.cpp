@@ -92,7 +92,7 @@ RouteFinder::~RouteFinder() {
 }
 
 void RouteFinder::setGuidance(const RouteGuidance* guidance) {
-    guidance_ = guidance ? guidance : &kNoGuidance;
+    guidance_.store(guidance ? guidance : &kNoGuidance, std::memory_order_release);
 }
 
 std::shared_ptr<const Route> RouteFinder::currentRoute() const {
@@ -138,7 +138,7 @@ bool RouteFinder::setOriginFromPosition() {
     if (host_.fix().quality >= 2) {
         pick = host_.motionRoadPosition();
     } else {
-        const MapPoint at = guidance_->position();
+        const MapPoint at = guidance().position();
         if (at.x == kUnsetCoordinate || at.y == kUnsetCoordinate) return false;
         pick = host_.nearestRoad(at, kNearRoadRadius);
     }
@@ -217,7 +217,7 @@ void RouteFinder::chooseMode(bool reroute) {
     if (reroute) {
         std::lock_guard<std::recursive_mutex> hold(routeLock_);
         const bool near = distance < kLongDistance + 1;
-        const RouteSegment* head = guidance_->currentSegment();
+        const RouteSegment* head = guidance().currentSegment();
         if ((near || rerouteCount >= rerouteLimit || departed) && !uTurnRetry) {
             if (near || rerouteCount < rerouteLimit || departed) {
                 departed = false;
@@ -517,7 +517,7 @@ void RouteFinder::onItineraryPosition() {
 }
 
 bool RouteFinder::isIdle() const {
-    return worker_->state() == SearchState::Idle && guidance_->stateFlags() == 0 && !reroutePending;
+    return worker_->state() == SearchState::Idle && guidance().stateFlags() == 0 && !reroutePending;
 }
 
 int RouteFinder::addListener(RouteListener* listener) {

@@ -7,6 +7,7 @@
 // worker.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -127,10 +128,12 @@ public:
     const RoutingMaps& maps() const { return maps_; }
     // The guidance following the current route (a stand-in that follows
     // nothing when none is set).
-    const RouteGuidance& guidance() const { return *guidance_; }
-    std::shared_ptr<const VehicleOnRoute> vehicleOnRoute() const override { return guidance_->vehicleOnRoute(); }
+    const RouteGuidance& guidance() const { return *guidance_.load(std::memory_order_acquire); }
+    std::shared_ptr<const VehicleOnRoute> vehicleOnRoute() const override { return guidance().vehicleOnRoute(); }
     // The guidance that now follows the routes, read where the vehicle is
-    // on the route; none: nothing follows them.
+    // on the route; none: nothing follows them. The drawing thread reads
+    // it through the route source while the session swaps it: the pointer
+    // is published whole.
     void setGuidance(const RouteGuidance* guidance);
     // What the traffic stage reaches of the finder; it attaches itself here.
     TrafficRouting& trafficRouting() { return *this; }
@@ -162,7 +165,7 @@ private:
         return host_.nearestRoad(position, radius);
     }
     uint32_t clockSeconds() const override { return host_.clockSeconds(); }
-    const RouteSegment* guidedSegment() const override { return guidance_->currentSegment(); }
+    const RouteSegment* guidedSegment() const override { return guidance().currentSegment(); }
     bool recomputeFromPosition() override;
     void rerouteAroundBlock(bool longBlock) override;
     void attachTraffic(RouteTraffic* traffic) override { traffic_ = traffic; }
@@ -181,7 +184,7 @@ private:
 
     MapRegistry& registry_;
     RouteFinderHost& host_;
-    const RouteGuidance* guidance_;
+    std::atomic<const RouteGuidance*> guidance_;
     RoutingMaps maps_;
     std::unique_ptr<RouteFinderThread> worker_;
     std::vector<RouteListener*> listeners_;

@@ -30,7 +30,7 @@ int MapDialog::pickAt(UIPoint point) {
     const int scale = pane_->stretchMap() ? 2 : 1;
     const MapPoint frame{point.x / scale, view_->frameOffsetY() + point.y / scale};
     marker_ = pane_->markerWorld();
-    pane_->iconSize = painter_->overlayIconSize;
+    pane_->iconSize = view_->frontFrameIconSize();
     return pane_->pickObject(frame);
 }
 

@@ -294,8 +294,9 @@ std::vector<NamedField> MapDialog::namedFields() const {
         shown.push_back({"Battery", std::to_string(battery.level())});
     }
     // Where the view drew the matched car, at which it trims the route.
-    if (navigation_ != nullptr && navigation_->hasRoute() && view_->gpsScreen.x != MapView::kUnset) {
-        shown.push_back({"Car", std::to_string(view_->gpsScreen.x) + " " + std::to_string(view_->gpsScreen.y)});
+    if (const MapPoint car = view_->frontFrameCar();
+        navigation_ != nullptr && navigation_->hasRoute() && car.x != MapView::kUnset) {
+        shown.push_back({"Car", std::to_string(car.x) + " " + std::to_string(car.y)});
     }
     // Where the last frame drew the line of direct guidance: from the
     // vehicle to the destination, as far as the frame shows it, and the

@@ -306,14 +306,14 @@ void MapDialog::fixSounds(const PositionSample& fix, bool hasRoute) {
                 }
             }
         }
-        view_->buildings = drawBuildingsWithFix ? 1 : 0;
+        view_->setBuildings(drawBuildingsWithFix);
     } else if (lastFixStatus >= 2 && !fix.hasFix()) {
         if (playFixSound(false)) {
             lastFixStatus = fix.quality;
             if (!hasRoute && (!pane_->locked || pane_->cameraMode == 4)) {
                 pane_->setView(pane_->centerX, pane_->centerY, pane_->scale, 0, true);
             }
-            view_->buildings = 1;
+            view_->setBuildings(true);
         }
     }
 }

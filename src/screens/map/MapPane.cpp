@@ -368,7 +368,8 @@ void MapPane::paint(RasterCanvas& canvas) {
     // has the car, and not at all when the car is outside it.
     UIPoint at{cursor_.x, cursor_.y};
     if (view_ != nullptr && (isPositionHeld() || overviewActive_)) {
-        at = {view_->gpsScreen.x, view_->gpsScreen.y};
+        const MapPoint car = view_->frontFrameCar();
+        at = {car.x, car.y};
     }
     if (at.x == MapView::kUnset) {
         return;

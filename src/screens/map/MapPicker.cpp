@@ -72,7 +72,7 @@ bool MapPicker::pickFlag(MapPoint frame, MapPickedObject& out) {
 }
 
 int32_t MapPicker::iconRadius(int iconSize) const {
-    return int32_t((float(iconSize) * view_->drawnScale + 0.5f) / 2.0f);
+    return int32_t((float(iconSize) * view_->frontFrameScale() + 0.5f) / 2.0f);
 }
 
 // The 3D landmark drawn under the pixel; the bubble names its category and

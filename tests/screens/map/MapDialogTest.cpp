@@ -1083,11 +1083,11 @@ TEST_F(MapDialogTest, FixSoundsAndTheirSwitch) {
         fix.position = {int32_t(9.52 * 600000), int32_t(47.14 * 600000)};
         map.tick(90, 90);
         EXPECT_EQ(map.lastFixStatus, 3) << warn;
-        EXPECT_EQ(map.mapView().buildings, warn ? 1 : 0);
+        EXPECT_EQ(map.mapView().requestedBuildings(), warn);
         fix.quality = 0;
         map.tick(90, 90);
         EXPECT_EQ(map.lastFixStatus, 0) << warn;
-        EXPECT_EQ(map.mapView().buildings, 1);
+        EXPECT_TRUE(map.mapView().requestedBuildings());
         const std::vector<std::string> heard = warn ? std::vector<std::string>{"62", "63"} : std::vector<std::string>{};
         EXPECT_EQ(sounds.prompts, heard);
         map.setNavigation(nullptr, nullptr);
