@@ -53,16 +53,19 @@ fs::path makeDevice(const std::string& name) {
     return root;
 }
 
-// Called with the process and the milliseconds since its start when it
-// prints its first line.
-using FirstLine = std::function<void(pid_t pid, double ms)>;
+// Called with the process, the number of the printout (0 for the first; a
+// script's print-dialog flushes its lines at once) and the milliseconds
+// since the start when it arrives.
+using Printed = std::function<void(pid_t pid, int printout, double ms)>;
 
-// Runs korvel once on the device with the script and more options; false
-// when it did not end with 0.
+// Runs korvel once on the device with the script, more options and more
+// environment; false when it did not end with 0.
 bool runOnce(const fs::path& root, long& peakKib, const std::string& script = "quit.txt",
-             const std::vector<std::string>& more = {}, const FirstLine& firstLine = nullptr) {
+             const std::vector<std::string>& more = {}, const Printed& printed = nullptr,
+             const std::vector<std::string>& moreEnvironment = {}) {
     const std::string rootVariable = "KORVEL_ROOT=" + root.string();
     std::vector<std::string> environment{rootVariable, "ASAN_OPTIONS=detect_leaks=0"};
+    environment.insert(environment.end(), moreEnvironment.begin(), moreEnvironment.end());
     for (char** variable = environ; *variable != nullptr; ++variable) {
         if (std::string(*variable).rfind("KORVEL_ROOT=", 0) != 0) {
             environment.emplace_back(*variable);
@@ -95,13 +98,13 @@ bool runOnce(const fs::path& root, long& peakKib, const std::string& script = "q
         close(out[0]);
         return false;
     }
-    bool lineSeen = false;
-    char buffer[256];
+    int printouts = 0;
+    char buffer[4096];
     for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
-        if (!lineSeen && std::find(buffer, buffer + n, '\n') != buffer + n) {
-            lineSeen = true;
+        if (std::find(buffer, buffer + n, '\n') != buffer + n) {
             const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - started;
-            if (firstLine) firstLine(pid, ms.count());
+            if (printed) printed(pid, printouts, ms.count());
+            ++printouts;
         }
     }
     close(out[0]);
@@ -111,7 +114,7 @@ bool runOnce(const fs::path& root, long& peakKib, const std::string& script = "q
         return false;
     }
     peakKib = std::max(peakKib, usage.ru_maxrss);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && (!firstLine || lineSeen);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && (!printed || printouts > 0);
 }
 
 // A device whose first start's notices are answered, with the script.
@@ -137,8 +140,9 @@ double cpuSeconds(pid_t pid) {
 
 // The share of a core (percent) the process takes for the seconds after it
 // printed its first line and settled for settleSeconds.
-FirstLine measureShare(double& percent, int settleSeconds, int seconds) {
-    return [&percent, settleSeconds, seconds](pid_t pid, double) {
+Printed measureShare(double& percent, int settleSeconds, int seconds) {
+    return [&percent, settleSeconds, seconds](pid_t pid, int printout, double) {
+        if (printout > 0) return;
         std::this_thread::sleep_for(std::chrono::seconds(settleSeconds));
         const double before = cpuSeconds(pid);
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
@@ -181,24 +185,50 @@ void BM_SecondStart(benchmark::State& state) {
 }
 
 // From the start to the map screen's first frame, on a device whose first
-// start is over.
+// start is over, beside the same start with no EGL (no vendor library: the
+// GL context cannot be made), the two run in turn so that a drift of the
+// machine's speed hits both alike. The default start's view holds a
+// landmark: its first frame must not wait for the GL context, and the frame
+// with the landmark follows once the context is made.
 void BM_FirstMapFrame(benchmark::State& state) {
     constexpr double kGoalMs = 90;
-    const fs::path root = startedDevice("frame", std::string(kAtFirstFrame) + "quit\n");
+    constexpr double kGoalRatio = 1.25;
+    constexpr double kGoalLandmarksMs = 1000;
+    const fs::path root =
+        startedDevice("frame", std::string(kAtFirstFrame) + "wait-landmarks 20000\nprint-dialog\nquit\n");
+    const fs::path plainRoot = startedDevice("frame-no-egl", std::string(kAtFirstFrame) + "quit\n");
+    const std::vector<std::string> noEgl{"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent"};
     long peakKib = 0;
-    double totalMs = 0;
+    double totalMs = 0, plainMs = 0, landmarksMs = 0;
     for (auto _ : state) {
-        double ms = 0;
-        if (root.empty() || !runOnce(root, peakKib, "measure.txt", {}, [&ms](pid_t, double at) { ms = at; })) {
-            state.SkipWithError("korvel did not show the map: build korvel and the demo card");
+        double at[2] = {0, 0};
+        double plainAt = 0;
+        const Printed timeOf = [&at](pid_t, int printout, double ms) {
+            if (printout < 2) at[printout] = ms;
+        };
+        const Printed plainTime = [&plainAt](pid_t, int printout, double ms) {
+            if (printout == 0) plainAt = ms;
+        };
+        if (root.empty() || plainRoot.empty() || !runOnce(root, peakKib, "measure.txt", {}, timeOf) ||
+            !runOnce(plainRoot, peakKib, "measure.txt", {}, plainTime, noEgl) || at[1] == 0) {
+            state.SkipWithError("korvel did not show the map and its landmarks: build korvel and the demo card");
             break;
         }
-        state.SetIterationTime(ms / 1000.0);
-        totalMs += ms;
+        state.SetIterationTime(at[0] / 1000.0);
+        totalMs += at[0];
+        plainMs += plainAt;
+        landmarksMs += at[1] - at[0];
     }
-    if (state.iterations() > 0)
-        state.SetLabel(korvel::bench::belowGoal("first frame", totalMs / double(state.iterations()), kGoalMs, "ms"));
+    if (state.iterations() > 0) {
+        const double runs = double(state.iterations());
+        state.counters["no_egl_ms"] = plainMs / runs;
+        state.counters["landmarks_after_ms"] = landmarksMs / runs;
+        state.SetLabel(korvel::bench::belowGoal("first frame", totalMs / runs, kGoalMs, "ms") + "; " +
+                       korvel::bench::belowGoal("against no EGL", totalMs / plainMs, kGoalRatio, "x") + "; " +
+                       korvel::bench::belowGoal("landmarks after it", landmarksMs / runs, kGoalLandmarksMs, "ms"));
+    }
     fs::remove_all(root);
+    fs::remove_all(plainRoot);
 }
 
 // The map screen left alone with no fix, for ten seconds once its marker

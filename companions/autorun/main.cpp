@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
     }
     platform::RegistryStore registry;
     platform::PlatformProfile profile;
-    const CardFileText profileText = readCardFile(platform::programFolder() + "/Korvel.ini", kLargestProfile);
+    const korvel::CardFileText profileText =
+        korvel::readCardFile(platform::programFolder() + "/Korvel.ini", korvel::kLargestProfile);
     if (profileText.refused()) {
         std::fprintf(stderr, "korvel-autorun: the device profile %s\n", profileText.refusal.c_str());
     }

@@ -39,6 +39,7 @@
 #include "core/Publications.h"
 #include "core/events/AppEvents.h"
 #include "core/io/ErrorLog.h"
+#include "graphics/3d/LandmarkRenderer.h"
 #include "graphics/3d/Map3DObjects.h"
 #include "platform/EglContext.h"
 #include "screens/map/MapScreenHost.h"
@@ -512,7 +513,9 @@ void Application::shutdown() {
     // The landmark models and the GL context go after the map view that drew
     // them; the display goes with the program, and the driver's threads with it.
     Map3DObjects::shutdown3DRenderer();
-    platform::EglContext::terminateDisplay();
+    // A context still being made keeps the display: the process ends
+    // without its teardown (see main).
+    if (!LandmarkRenderer::makingLeftBehind()) platform::EglContext::terminateDisplay();
     if (appTimer() == wings_->platform.timer.get()) {
         setAppTimer(nullptr);
     }

@@ -4,7 +4,7 @@
 //   command ID | row "TEXT" | expect-dialog NAME | expect-title "TEXT" |
 //   expect-keyboard LAYOUT | print-dialog | pixel X Y |
 //   shot FILE.png | gps FILE [TIMES] | wait-fix MS | wait-follow MS |
-//   wait-frame MS | wait-settled MS | wait-search MS |
+//   wait-frame MS | wait-landmarks MS | wait-settled MS | wait-search MS |
 //   speak NAME | card away |
 //   card back | search hold | search release | connection hold |
 //   connection release | answer hold | answer release | network hold |
@@ -17,7 +17,9 @@
 // milliseconds (a fed recording's first fix comes late on a busy machine);
 // `wait-follow MS` until the map's last frame, begun after the fix was seen,
 // shows the car, so that a tap on the followed map lands near the car; `wait-frame MS` until the map
-// screen has drawn its first frame (a shot of the start shows the map).
+// screen has drawn its first frame (a shot of the start shows the map);
+// `wait-landmarks MS` until it has drawn a frame with 3D landmarks over the
+// map (the first frames go without them while the GL context is made).
 // `wait-settled MS` until the map screen shows the view last asked for at
 // full quality: no frame is queued or drawn, none is still to come, and the
 // pane took the last one (a shot after a key shows what the key did).

@@ -15,6 +15,8 @@
 #include "app/AppWings.h"
 #include "app/BootThread.h"
 #include "datafile/CustomisationTable.h"
+#include "graphics/3d/LandmarkRenderer.h"
+#include "graphics/3d/Map3DObjects.h"
 #include "main/LinuxApplication.h"
 #include "main/ProgramContent.h"
 #include "main/ProgramFavourites.h"
@@ -305,6 +307,11 @@ int runProgram(const ProgramOptions& options) {
         MapDialog* map = mapDialog(app);
         return map != nullptr && map->pane().framesShown() > 0;
     });
+    script.setCondition("landmarks", [&app] {
+        MapDialog* map = mapDialog(app);
+        const Map3DObjects* layer = map != nullptr ? map->mapView().objects3D() : nullptr;
+        return layer != nullptr && layer->landmarkFramesDrawn() > 0;
+    });
     script.setCondition("search", [&app] {
         auto* search = dynamic_cast<AbstractSearchDialog*>(app.dialogStack()->top());
         return search != nullptr && search->searchShown();
@@ -433,6 +440,13 @@ int main(int argc, char** argv) {
         execv(executablePath().c_str(), argv);
         std::fprintf(stderr, "korvel: cannot start again: %s\n", std::strerror(errno));
         return 1;
+    }
+    // A GL context still being made (the run ended before it drew a
+    // landmark) is not waited for: the driver's thread must not meet the
+    // process's teardown, so the process ends here, with its output written.
+    if (LandmarkRenderer::makingLeftBehind()) {
+        std::fflush(nullptr);
+        _exit(code);
     }
     return code;
 }

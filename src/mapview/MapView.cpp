@@ -54,6 +54,7 @@ MapView::MapView(OverlayPainter& painter, MapViewHost& host, TimerThread* timer)
 }
 
 MapView::~MapView() {
+    LandmarkRenderer::clearContextReadyHook(this);
     abort.store(true);
     stop();
     cancelSettleTimer();
@@ -86,8 +87,20 @@ bool MapView::load3DObjects() {
     // The drawing thread draws through the set that is replaced.
     if (!abortAndWait()) return false;
     MapRenderer::load3DObjects();
+    LandmarkRenderer::setContextReadyHook(this, [this] { landmarksReady(); });
     requestRedraw(qualityRequested_.load());
     return true;
+}
+
+// On the thread that made the GL context (or failed to): the frames drawn
+// meanwhile went without their landmarks, so one more frame of the same kind is asked for
+// (after the running pass, if one runs; a suspended view's resume asks for
+// a frame anyway).
+void MapView::landmarksReady() {
+    if (suspended_.load()) return;
+    redrawPending_.store(true);
+    int idle = Idle;
+    if (state_.compare_exchange_strong(idle, FrameQueued)) start();
 }
 
 bool MapView::setFontFolder(std::string_view folder) {
@@ -270,7 +283,11 @@ void MapView::cancelSettleTimer() {
 
 bool MapView::atRest() {
     std::lock_guard<std::mutex> lock(settleMutex_);
-    return settleTimer_ == 0 && state_.load() == Idle && !redrawPending_.load() && !viewDirty_.load();
+    // A frame that went without its landmarks while the GL context is made
+    // is followed by the one with them.
+    const Map3DObjects* layer = objects3D();
+    return settleTimer_ == 0 && state_.load() == Idle && !redrawPending_.load() && !viewDirty_.load() &&
+           !(layer != nullptr && layer->awaitingContext());
 }
 
 void MapView::armSettleTimer() {

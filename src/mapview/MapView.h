@@ -108,7 +108,8 @@ public:
     bool qualityFrame() const { return qualityRequested_.load(); }
     uint32_t settleTimer() const { return settleTimer_; }
     // Nothing is queued or running on the drawing thread and no quality
-    // frame is still to come: the last frame drawn shows the view asked for.
+    // frame (nor the frame with the landmarks that waited for the GL
+    // context) is still to come: the last frame drawn shows the view asked for.
     bool atRest();
     int frameOffsetY() const { return frameOffsetY_; }
     int viewFrameHeight() const { return frameHeight_; }
@@ -220,6 +221,7 @@ private:
     void drawGuideLines();
     bool imageryOn() const;
     bool markViewChanged(bool changed);
+    void landmarksReady();
 
     OverlayPainter& painter_;
     MapViewHost& host_;

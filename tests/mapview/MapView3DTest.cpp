@@ -6,6 +6,7 @@
 
 #include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
+#include "graphics/3d/LandmarkRenderer.h"
 #include "mapdata/MapFile.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,15 @@ int differingAround(const std::vector<uint16_t>& a, const std::vector<uint16_t>&
     return count;
 }
 
+// Where the view's first landmark (the castle) lies on its frame.
+MapPoint castleOnFrame(MapView& view) {
+    const LandmarkRecord castle = view.landmarks[0];
+    int32_t px = 0, py = 0;
+    view.worldToScreen(int32_t((int64_t{castle.xmin} + castle.xmax) / 2),
+                       int32_t((int64_t{castle.ymin} + castle.ymax) / 2), px, py);
+    return {px, py};
+}
+
 TEST(MapView3DTest, TheDrawingThreadDrawsTheLandmarksAndThePaneThreadPicksThem) {
     if (!std::filesystem::exists(kMap)) GTEST_SKIP() << "demo card not built";
     ScopedPageCache cache;
@@ -114,9 +124,7 @@ TEST(MapView3DTest, TheDrawingThreadDrawsTheLandmarksAndThePaneThreadPicksThem) 
 
     ASSERT_GE(scene.view->landmarkCount, 1);
     const LandmarkRecord castle = scene.view->landmarks[0];
-    int32_t px = 0, py = 0;
-    scene.view->worldToScreen(int32_t((int64_t{castle.xmin} + castle.xmax) / 2),
-                              int32_t((int64_t{castle.ymin} + castle.ymax) / 2), px, py);
+    const auto [px, py] = castleOnFrame(*scene.view);
     ASSERT_TRUE(px >= 10 && px < kWidth - 10 && py >= 10 && py < kHeight - 10) << px << "," << py;
 
     // The castle covers its place on the shown frame; the rest is the map.
@@ -162,4 +170,56 @@ TEST(MapView3DTest, AFrameStoppedAtItsLandmarksDrawsNone) {
 }
 
 }  // namespace
+// While the GL context is being made the frames go without their landmarks;
+// the frame after it is made has them, asked for by nobody but the making.
+// A renderer that goes meanwhile does not wait for the making.
+TEST(MapView3DTest, FramesDrawnWhileTheContextIsMadeGoWithoutLandmarksAndTheNextHasThem) {
+    if (!std::filesystem::exists(kMap)) GTEST_SKIP() << "demo card not built";
+    ScopedPageCache cache;
+    MapFile map;
+    ASSERT_TRUE(map.open(kMap));
+    struct Renderer3D {
+        ~Renderer3D() {
+            LandmarkRenderer::holdMaking(false);
+            Map3DObjects::shutdown3DRenderer();
+        }
+    } renderer3D;
+    if (!Map3DObjects::init3DRenderer()) GTEST_SKIP() << "no EGL display with OpenGL ES 1.1 on this machine";
+    CastleView plain(map);
+    const std::vector<uint16_t> flatMap = plain.frame();
+
+    // The exit's case: a renderer whose context is still being made goes at once.
+    Map3DObjects::shutdown3DRenderer();
+    LandmarkRenderer::holdMaking(true);
+    {
+        std::lock_guard lock(LandmarkRenderer::lock());
+        EXPECT_FALSE(LandmarkRenderer::instance().contextReady());
+    }
+    EXPECT_TRUE(LandmarkRenderer::contextBeingMade());
+    Map3DObjects::shutdown3DRenderer();
+    EXPECT_TRUE(LandmarkRenderer::makingLeftBehind());
+    // The next renderer takes the same making up.
+    Map3DObjects::installModelStore();
+
+    CastleView scene(map);
+    ASSERT_TRUE(scene.view->load3DObjects());
+    const std::vector<uint16_t> waiting = scene.frame();
+    ASSERT_GE(scene.view->landmarkCount, 1);
+    EXPECT_TRUE(waiting == flatMap);
+
+    const uint64_t before = scene.view->framesDrawn();
+    LandmarkRenderer::holdMaking(false);
+    // Once the making is over, its frame is queued or drawn.
+    ASSERT_TRUE(waitUntil([&] {
+        return !LandmarkRenderer::contextBeingMade() && scene.view->framesDrawn() > before && scene.view->atRest();
+    }));
+    std::vector<uint16_t> ready;
+    scene.view->withFrontFrame([&](const uint16_t* p, int w, int h) { ready.assign(p, p + std::size_t(w) * h); });
+    const auto [px, py] = castleOnFrame(*scene.view);
+    EXPECT_GE(differingAround(ready, flatMap, px, py), 40);
+    EXPECT_FALSE(LandmarkRenderer::makingLeftBehind());
+    // The picture is the one a frame with a made context gives.
+    EXPECT_TRUE(scene.frame() == ready);
+}
+
 }  // namespace korvel

@@ -5,7 +5,9 @@
 #include <GLES/gl.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <thread>
 
 namespace korvel {
 namespace {
@@ -27,6 +29,49 @@ constexpr GLenum kCapTokens[LandmarkRenderer::kCapCount] = {
 constexpr Fixed kTenth = 6553;  // 0.1, truncated
 // How often a wait for the context looks at its abort flag.
 constexpr int kAbortLookMs = 10;
+
+// The making of a context on a thread of its own. It outlives the renderer
+// (a renderer that goes does not wait for it; the next one takes it up),
+// and it is never destroyed: the process may end while the thread is still
+// inside the driver.
+struct Making {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool running = false;
+    bool held = false;
+    bool leftBehind = false;
+    // The making has ended: `made` is the context, null when none could be made.
+    bool finished = false;
+    std::unique_ptr<platform::EglContext> made;
+    const void* hookOwner = nullptr;
+    std::function<void()> hook;
+};
+
+Making& making() {
+    static Making* const state = new Making();
+    return *state;
+}
+
+void makeContext() {
+    auto made = std::make_unique<platform::EglContext>();
+    if (!made->init(16, 5, 6, 5, -1)) made.reset();
+    Making& m = making();
+    std::unique_lock lock(m.mutex);
+    m.changed.wait(lock, [&m] { return !m.held; });
+    m.made = std::move(made);
+    m.running = false;
+    m.finished = true;
+    m.changed.notify_all();
+    // Under the lock: an owner that has cleared the hook gets no call.
+    if (m.hook) m.hook();
+}
+
+// The outcome of a finished making, which is then over (under its lock).
+std::unique_ptr<platform::EglContext> collect(Making& m) {
+    m.finished = false;
+    m.leftBehind = false;
+    return std::move(m.made);
+}
 
 }  // namespace
 
@@ -57,8 +102,19 @@ LandmarkRenderer::LandmarkRenderer() : current_(&perspective_) {
 }
 
 LandmarkRenderer::~LandmarkRenderer() {
-    // A context still being made is taken up, and goes with the rest.
-    if (making_.valid()) ensureContext();
+    // A context already made goes with the rest; one still being made is
+    // left to its thread: the exit does not wait for a context it never used.
+    std::unique_ptr<platform::EglContext> made;
+    {
+        Making& m = making();
+        std::lock_guard lock(m.mutex);
+        if (m.finished) {
+            made = collect(m);
+        } else if (m.running) {
+            m.leftBehind = true;
+        }
+    }
+    if (made) context_.swap(*made);
     // GL names go while the context still exists.
     if (context_.makeCurrent()) {
         textures_.clear();
@@ -77,23 +133,32 @@ Projection* LandmarkRenderer::selectProjection(int kind) {
 }
 
 bool LandmarkRenderer::ensureContext(const std::atomic<bool>* abort) {
+    return takeUpContext(true, abort);
+}
+
+bool LandmarkRenderer::contextReady() {
+    return takeUpContext(false, nullptr);
+}
+
+bool LandmarkRenderer::takeUpContext(bool wait, const std::atomic<bool>* abort) {
     if (context_.isInitialised()) {
         return true;
     }
     if (contextFailed_) {
         return false;
     }
-    if (!making_.valid()) {
-        making_ = std::async(std::launch::async, [] {
-            auto made = std::make_unique<platform::EglContext>();
-            if (!made->init(16, 5, 6, 5, -1)) made.reset();
-            return made;
-        });
+    Making& m = making();
+    std::unique_lock lock(m.mutex);
+    if (!m.running && !m.finished) {
+        m.running = true;
+        std::thread(makeContext).detach();
     }
-    while (making_.wait_for(std::chrono::milliseconds(kAbortLookMs)) != std::future_status::ready) {
-        if (abort != nullptr && abort->load()) return false;
+    while (!m.finished) {
+        if (!wait || (abort != nullptr && abort->load())) return false;
+        m.changed.wait_for(lock, std::chrono::milliseconds(kAbortLookMs));
     }
-    const std::unique_ptr<platform::EglContext> made = making_.get();
+    const std::unique_ptr<platform::EglContext> made = collect(m);
+    lock.unlock();
     if (!made) {
         contextFailed_ = true;
         std::fprintf(stderr, "3d: no OpenGL ES 1.1 display: the map shows no 3D landmarks\n");
@@ -101,6 +166,40 @@ bool LandmarkRenderer::ensureContext(const std::atomic<bool>* abort) {
     }
     context_.swap(*made);
     return true;
+}
+
+void LandmarkRenderer::setContextReadyHook(const void* owner, std::function<void()> hook) {
+    Making& m = making();
+    std::lock_guard lock(m.mutex);
+    m.hookOwner = owner;
+    m.hook = std::move(hook);
+}
+
+void LandmarkRenderer::clearContextReadyHook(const void* owner) {
+    Making& m = making();
+    std::lock_guard lock(m.mutex);
+    if (m.hookOwner != owner) return;
+    m.hookOwner = nullptr;
+    m.hook = nullptr;
+}
+
+bool LandmarkRenderer::contextBeingMade() {
+    Making& m = making();
+    std::lock_guard lock(m.mutex);
+    return m.running;
+}
+
+bool LandmarkRenderer::makingLeftBehind() {
+    Making& m = making();
+    std::lock_guard lock(m.mutex);
+    return m.leftBehind;
+}
+
+void LandmarkRenderer::holdMaking(bool hold) {
+    Making& m = making();
+    std::lock_guard lock(m.mutex);
+    m.held = hold;
+    m.changed.notify_all();
 }
 
 bool LandmarkRenderer::releaseContext() {

@@ -9,10 +9,9 @@
 
 #include <array>
 #include <atomic>
-#include <future>
+#include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace korvel {
 
@@ -48,6 +47,26 @@ public:
     // abort flag ends the wait with false (the drawing stops within its
     // bound), and a later call takes the context up once it is made.
     bool ensureContext(const std::atomic<bool>* abort = nullptr);
+    // The same without waiting: true once the context is there; otherwise
+    // its making is begun (or goes on) and the ready hook tells when it is
+    // made, so that a frame can go without landmarks meanwhile.
+    bool contextReady();
+    // Called on the making thread when a making ended (also when no context
+    // could be made: the frames waiting for it are then over). One owner (the
+    // map view) at a time; the owner clears it before it goes, after which
+    // no call runs.
+    static void setContextReadyHook(const void* owner, std::function<void()> hook);
+    static void clearContextReadyHook(const void* owner);
+    // A context is being made now.
+    static bool contextBeingMade();
+    // A renderer went while its context was still being made, and none has
+    // taken the making up since: the driver is (or was) busy on its thread,
+    // so the program's exit neither ends the display nor runs the process's
+    // teardown under it, but ends at once.
+    static bool makingLeftBehind();
+    // Tests: a held making finishes the driver's work but hands nothing
+    // over until released.
+    static void holdMaking(bool hold);
     // Ends the GL context (made again by the next ensureContext), unless a
     // texture is still loaded: its name lives in the context. The caller
     // has let go of what it loaded.
@@ -76,9 +95,10 @@ public:
 private:
     LandmarkRenderer();
 
+    // Takes up a made context; waits for it (until abort) when asked to.
+    bool takeUpContext(bool wait, const std::atomic<bool>* abort);
+
     platform::EglContext context_;
-    // The context being made, until ensureContext takes it up.
-    std::future<std::unique_ptr<platform::EglContext>> making_;
     TextureCache textures_;
     std::unique_ptr<ModelStore> store_;
     Projection* current_;

@@ -360,9 +360,15 @@ bool Map3DObjects::drawFrame(uint16_t* target) {
     }
     bool drawn = false;
     const bool landmarks = view_ && !view_->order.empty();
+    // A frame of the drawing thread does not wait for a context being made:
+    // it goes without its landmarks, and the context's ready hook asks for
+    // the frame that has them.
+    const bool contextMissing =
+        landmarks && abort_ != nullptr && LandmarkRenderer::exists() && !LandmarkRenderer::instance().contextReady();
+    awaitingContext_.store(contextMissing && LandmarkRenderer::contextBeingMade());
     // A frame without landmarks leaves the map as it is: it needs no GL.
     // Picking and the cached frame keep their ways while the context lives.
-    const bool needed = LandmarkRenderer::exists() && view_ &&
+    const bool needed = !contextMissing && LandmarkRenderer::exists() && view_ &&
                         (landmarks || (mode_ != 0 && LandmarkRenderer::instance().context().isInitialised()));
     if (target && needed && view_->width > 0 && view_->height > 0 && prepareSurface(target)) {
         // Picking clears the whole surface to white; otherwise only the
@@ -381,6 +387,7 @@ bool Map3DObjects::drawFrame(uint16_t* target) {
             drawLandmarks();
         }
         drawn = LandmarkRenderer::instance().context().finishFrame(drawnArea_);
+        if (drawn && landmarks && !(mode_ & kPick)) landmarkFrames_.fetch_add(1);
     }
     if (view_) {
         unloadUnused(false);

@@ -107,7 +107,10 @@ public:
     // Draws the landmarks of the view's order list over target (the view's
     // pixels when null), flat or in perspective, as the mode asks; the
     // mode is reset afterwards. A raised abort flag stops it between two
-    // landmarks: on a busy machine one landmark can take seconds.
+    // landmarks: on a busy machine one landmark can take seconds. With an
+    // abort flag (the drawing thread) it does not wait for the GL context
+    // being made: the frame then has no landmarks (see
+    // LandmarkRenderer::setContextReadyHook).
     void renderFrame(uint16_t* target, const std::atomic<bool>* abort = nullptr);
     // The landmark under the pixel, by drawing each in its pick colour; null
     // when none is there.
@@ -118,6 +121,12 @@ public:
     // The selected landmark (id −1 for none) and its highlight colour.
     void select(const Map3DLandmark& landmark, uint8_t red, uint8_t green, uint8_t blue);
     void setFar(int32_t far);
+
+    // Frames of the map whose landmarks were drawn (not picks): any thread.
+    uint64_t landmarkFramesDrawn() const { return landmarkFrames_.load(); }
+    // The last frame went without its landmarks while the GL context is
+    // being made: a frame with them is still to come. Any thread.
+    bool awaitingContext() const { return awaitingContext_.load(); }
 
     void setMode(uint8_t flags);
     uint8_t mode() const { return mode_; }
@@ -160,6 +169,8 @@ private:
     std::map<std::string, Map3DSectionInfo> sections_;
     uint8_t mode_ = 0;
     const std::atomic<bool>* abort_ = nullptr;  // set while renderFrame draws, under the renderer's lock
+    std::atomic<uint64_t> landmarkFrames_{0};
+    std::atomic<bool> awaitingContext_{false};
     int32_t far_ = kDefaultFar;
 };
 
