@@ -169,7 +169,6 @@ TEST(MapView3DTest, AFrameStoppedAtItsLandmarksDrawsNone) {
     EXPECT_EQ(scene.painter.changed.load(), 0) << "pixels of landmarks drawn after the stop";
 }
 
-}  // namespace
 // While the GL context is being made the frames go without their landmarks;
 // the frame after it is made has them, asked for by nobody but the making.
 // A renderer that goes meanwhile does not wait for the making.
@@ -222,4 +221,5 @@ TEST(MapView3DTest, FramesDrawnWhileTheContextIsMadeGoWithoutLandmarksAndTheNext
     EXPECT_TRUE(scene.frame() == ready);
 }
 
+}  // namespace
 }  // namespace korvel
