@@ -125,7 +125,7 @@ void BM_RectangleQuery(benchmark::State& state) {
     const auto positions = queryPositions(map, 1024);
     size_t i = 0;
     int64_t elements = 0;
-    korvel::CellQuery& query = map.queryState(korvel::MapFile::kDrawingQuery);
+    korvel::CellQuery query;
     for (auto _ : state) {
         const korvel::MapPoint p = positions[i++ % positions.size()];
         query.reset();

@@ -26,17 +26,11 @@ std::vector<FeedTrafficEvent> AppTrafficEvents::trafficEvents() const {
     return finderTraffic(navigation_, traffic) != nullptr ? traffic->trafficEvents() : std::vector<FeedTrafficEvent>{};
 }
 
-void AppTrafficEvents::addTrafficEvent(const FeedTrafficEvent& event) {
+void AppTrafficEvents::replaceTraffic(const std::vector<FeedTrafficEvent>& events,
+                                      const std::function<bool()>& stopped) {
     std::unique_ptr<RouteFinderTraffic> traffic;
     if (finderTraffic(navigation_, traffic) != nullptr) {
-        traffic->addTrafficEvent(event);
-    }
-}
-
-void AppTrafficEvents::clearTraffic() {
-    std::unique_ptr<RouteFinderTraffic> traffic;
-    if (finderTraffic(navigation_, traffic) != nullptr) {
-        traffic->clearTraffic();
+        traffic->replaceTraffic(events, stopped);
     }
 }
 

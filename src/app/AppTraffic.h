@@ -21,8 +21,7 @@ public:
     explicit AppTrafficEvents(const NavigationWing& navigation) : navigation_(navigation) {}
 
     std::vector<FeedTrafficEvent> trafficEvents() const override;
-    void addTrafficEvent(const FeedTrafficEvent& event) override;
-    void clearTraffic() override;
+    void replaceTraffic(const std::vector<FeedTrafficEvent>& events, const std::function<bool()>& stopped) override;
     void requestTrafficCheck() override;
 
 private:

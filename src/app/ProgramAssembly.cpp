@@ -84,10 +84,8 @@ void addFeedServices(const StoreCreatorPorts& ports, FavouritesSetup& setup) {
         auto* screen = dynamic_cast<MapDialog*>(screens.mapScreen);
         return screen != nullptr ? screen->trafficIcon().importView() : nullptr;
     };
-    setup.postJob = [&platform = ports.platform](std::function<void()> job) {
-        if (!platform.bootThread || !platform.bootThread->post([job](const std::atomic<bool>&) { job(); })) {
-            job();
-        }
+    setup.postJob = [&platform = ports.platform](BootThread::Job job) {
+        postOrRun(platform.bootThread.get(), std::move(job));
     };
 }
 

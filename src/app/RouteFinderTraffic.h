@@ -16,9 +16,8 @@ public:
     explicit RouteFinderTraffic(TrafficControl& control) : control_(control) {}
 
     std::vector<FeedTrafficEvent> trafficEvents() const override;
-    // Placed on the road nearest to its position; dropped without one.
-    void addTrafficEvent(const FeedTrafficEvent& event) override;
-    void clearTraffic() override;
+    // Each placed on the road nearest to its position; dropped without one.
+    void replaceTraffic(const std::vector<FeedTrafficEvent>& events, const std::function<bool()>& stopped) override;
     void requestTrafficCheck() override;
 
 private:

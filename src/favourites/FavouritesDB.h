@@ -9,6 +9,7 @@
 // an import holds the lock for its whole transaction.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@ namespace korvel {
 
 class DBManager;
 class ProgressJob;
+class XmlCharSource;
 
 // Where the store finds and puts its files, and the services it uses.
 struct FavouritesSetup {
@@ -53,8 +55,9 @@ struct FavouritesSetup {
     std::string trafficServerPattern;
     // The language code of the current voice ("en").
     std::function<std::string()> voiceLanguage;
-    // Runs a job on the boot thread; without it, jobs run at once.
-    std::function<void(std::function<void()>)> postJob;
+    // Runs a job on the boot thread, which hands it the thread's stop flag
+    // (set when the program quits); without it, jobs run at once.
+    std::function<void(std::function<void(const std::atomic<bool>& stop)>)> postJob;
     // The record the traffic feed's import reports its progress into (the
     // map screen's traffic column shows it); null when nobody shows it.
     std::function<std::shared_ptr<ProgressJob>()> trafficImportView;
@@ -253,6 +256,10 @@ private:
     enum class ImportOutcome { Stored, Refused, NotStored };
 
     ImportOutcome readXml(const std::string& path, ProgressJob* job, ImportMode mode, const CharTable* table);
+    // Reads the source into the store in one transaction; true when it was
+    // read whole (`read`) and committed. The database's lock goes with the
+    // transaction, before whatever follows the import.
+    bool storeRead(XmlImport& import, XmlCharSource& source, int64_t size, bool& read);
 
     int64_t now();
     bool insertFavourite(const FavouriteRecord& record, int32_t itemServerId, int64_t now);
@@ -260,8 +267,9 @@ private:
     std::unique_ptr<SortedPointList> pointItems(std::string_view sql, std::initializer_list<class SqlValue> values);
     void clearFeedState();
     bool importFeedFile(const std::string& path, ProgressJob* job);
-    // Runs a job on the boot thread, or at once without one.
-    void runJob(std::function<void()> job);
+    // Imports the feed on the boot thread, or at once without one; the
+    // boot thread's stop counts as the job's cancel.
+    void runFeedImport(const std::string& path, std::shared_ptr<ProgressJob> job);
     std::string trafficCategoryIcon(uint32_t kind) const;
     int32_t trafficCategoryId();
     FavouriteRecord trafficRecord(const FeedTrafficEvent& event, int32_t categoryId) const;

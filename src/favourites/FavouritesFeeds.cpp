@@ -173,11 +173,17 @@ bool FavouritesDB::importFeedFile(const std::string& path, ProgressJob* job) {
     return imported;
 }
 
-void FavouritesDB::runJob(std::function<void()> job) {
+void FavouritesDB::runFeedImport(const std::string& path, std::shared_ptr<ProgressJob> job) {
+    if (job == nullptr) {
+        job = std::make_shared<ProgressJob>(path);
+    }
+    auto import = [this, path, job](const std::atomic<bool>& stop) {
+        job->runStoppable(stop, [&] { importFeedFile(path, job.get()); });
+    };
     if (setup_.postJob) {
-        setup_.postJob(std::move(job));
+        setup_.postJob(std::move(import));
     } else {
-        job();
+        import(std::atomic<bool>{false});
     }
 }
 
@@ -198,10 +204,9 @@ void FavouritesDB::onFileDownloaded() {
         // user-interface thread, as a feed may be long.
         auto job = std::make_shared<ProgressJob>(path);
         progress(job);
-        runJob([this, job] { importFeedFile(job->filePath, job.get()); });
+        runFeedImport(path, job);
     } else if (isTrafficFile(path)) {
-        std::shared_ptr<ProgressJob> job = setup_.trafficImportView ? setup_.trafficImportView() : nullptr;
-        runJob([this, path, job] { importFeedFile(path, job.get()); });
+        runFeedImport(path, setup_.trafficImportView ? setup_.trafficImportView() : nullptr);
     } else {
         importFeedFile(path, nullptr);
     }
@@ -295,10 +300,7 @@ void FavouritesDB::publishTrafficEvents() {
     if (!anyRow) {
         return;
     }
-    setup_.traffic->clearTraffic();
-    for (const FeedTrafficEvent& event : events) {
-        setup_.traffic->addTrafficEvent(event);
-    }
+    setup_.traffic->replaceTraffic(events, [] { return false; });
 }
 
 }  // namespace korvel

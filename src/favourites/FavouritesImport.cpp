@@ -380,15 +380,21 @@ void FavouritesDB::XmlImport::closeElement(const char* tag) {
     current_ = Element::Other;
 }
 
-bool FavouritesDB::importXmlText(std::string_view text, ProgressJob* job, ImportMode mode, const CharTable* table) {
-    XmlStringSource source(text.data(), text.size());
+bool FavouritesDB::storeRead(XmlImport& import, XmlCharSource& source, int64_t size, bool& read) {
     SqlTransaction transaction(db_);
-    XmlImport import(*this, mode, table, job);
-    const bool read = import.run(source, int64_t(text.size()));
+    read = import.run(source, size);
     const bool committed = read && transaction.commit() == SQLITE_OK;
     if (!committed) {
         transaction.rollback();
     }
+    return committed;
+}
+
+bool FavouritesDB::importXmlText(std::string_view text, ProgressJob* job, ImportMode mode, const CharTable* table) {
+    XmlStringSource source(text.data(), text.size());
+    XmlImport import(*this, mode, table, job);
+    bool read = false;
+    const bool committed = storeRead(import, source, int64_t(text.size()), read);
     if (import.structureError()) {
         return false;
     }
@@ -408,27 +414,25 @@ FavouritesDB::ImportOutcome FavouritesDB::readXml(const std::string& path, Progr
         finishJob(job, messageText(kTextNotReadable));
         return ImportOutcome::Refused;
     }
-    SqlTransaction transaction(db_);
     if (job != nullptr) {
         job->done = false;
         job->progress = 0;
     }
     XmlImport import(*this, mode, table, job);
-    const bool read = import.run(source, int64_t(size));
-    const bool committed = read && transaction.commit() == SQLITE_OK;
-    if (!committed) {
-        transaction.rollback();
-    }
+    bool read = false;
+    const bool committed = storeRead(import, source, int64_t(size), read);
     if (mode == ImportMode::Feed && setup_.traffic != nullptr && committed) {
         // A traffic feed holds every event of its area: the new set replaces
         // the old one, or an event the feed sends again would be held twice.
+        // Each event is looked for on the maps, with the database free for
+        // the map's drawing: a quit (or a cancel) ends the search, and the
+        // events stay as they were.
         if (import.trafficFeed()) {
-            setup_.traffic->clearTraffic();
-            for (const FeedTrafficEvent& event : import.trafficEvents()) {
-                setup_.traffic->addTrafficEvent(event);
-            }
+            setup_.traffic->replaceTraffic(import.trafficEvents(),
+                                           [job] { return job != nullptr && job->cancelled(); });
+        } else {
+            setup_.traffic->requestTrafficCheck();
         }
-        setup_.traffic->requestTrafficCheck();
     }
     if (committed) {
         refreshVisibleCategories();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,13 @@ struct FeedTrafficEvent {
 class TrafficEventTable {
 public:
     virtual ~TrafficEventTable() = default;
+    // On the user-interface thread.
     virtual std::vector<FeedTrafficEvent> trafficEvents() const = 0;
-    virtual void addTrafficEvent(const FeedTrafficEvent& event) = 0;
-    virtual void clearTraffic() = 0;
-    // The events changed: routes are checked against them.
+    // The events given that lie on a road replace every event, and routes
+    // are checked against them. Called on the thread of an import: it gives
+    // up, the events left as they were, once `stopped` answers true.
+    virtual void replaceTraffic(const std::vector<FeedTrafficEvent>& events, const std::function<bool()>& stopped) = 0;
+    // The events changed: routes are checked against them. On any thread.
     virtual void requestTrafficCheck() = 0;
 };
 

@@ -76,7 +76,6 @@ void MapFile::close() {
         dictionary_.reset();
         nameTable_.reset();
     }
-    for (CellQuery& state : queryStates_) state.reset();
     if (fileId_ >= 0) {
         {
             std::lock_guard<std::mutex> guard(PageCache::lock());

@@ -222,8 +222,6 @@ public:
     NameTable* nameTable() const;
 
     // --- Grid index and spatial queries (MapFileGrid.cpp) ---
-    enum QueryUser { kNearestRoadQuery = 0, kDrawingQuery = 1, kSpareQuery = 2 };
-    CellQuery& queryState(QueryUser user) const { return queryStates_[user]; }
     // Places the reader on a cell; false for a cell outside the grid or a
     // grid without index.
     bool queryGridCell(const GridDescriptor& grid, ElementReader& reader, uint32_t column, uint32_t row) const;
@@ -233,7 +231,8 @@ public:
     const GridDescriptor* queryRect(CellQuery& state, const MapRect& rect, int gridChoice, int scale,
                                     const std::atomic<bool>* cancel) const;
     // Adds the nearest road elements within `radius` to `results` (keeping
-    // the `capacity` nearest); answers the new count. Not sorted.
+    // the `capacity` nearest); answers the new count. Not sorted. Any
+    // thread: each search walks the cells with a state of its own.
     int queryElementsNear(int32_t x, int32_t y, int32_t radius, NearRoadHit* results, int capacity, int count) const;
     // The routing node at a position, -1 when none; `highestClass` 255
     // accepts links of every class.
@@ -299,7 +298,6 @@ private:
     uint8_t laneHeaderByte1_ = 0;
     uint32_t laneSectionLength_ = 0;
     std::unique_ptr<MapInfo> info_;
-    mutable CellQuery queryStates_[3];
     mutable std::mutex namesLock_;
     mutable std::unique_ptr<NameDictionary> dictionary_;
     mutable std::unique_ptr<NameTable> nameTable_;

@@ -186,7 +186,7 @@ static bool nearestOnElement(ElementReader& reader, MapPoint origin, int32_t x, 
 int MapFile::queryElementsNear(int32_t x, int32_t y, int32_t radius, NearRoadHit* results, int capacity,
                                int count) const {
     if (!isOpen() || radius < 0 || radius > kMaxRadius || !isWorldPoint({x, y})) return count;
-    CellQuery& state = queryStates_[kNearestRoadQuery];
+    CellQuery state;
     MapRect rect;
     rect.minX = static_cast<int32_t>(std::max<int64_t>(INT32_MIN, int64_t{x} - radius));
     rect.minY = static_cast<int32_t>(std::max<int64_t>(INT32_MIN, int64_t{y} - radius));

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "core/io/FolderOperations.h"
 #include "platform/Clock.h"
@@ -375,20 +376,6 @@ bool HttpTransfer::setUpPost(const char* url, BodyReader reader, AnswerWriter wr
 
 void HttpTransfer::runSingle() {
     abort_ = false;
-    if (!openPath_.empty()) {
-        const bool opened = file_.open(openPath_, 1, 0);
-        openPath_.clear();
-        if (!opened) {
-            std::lock_guard guard(lock_);
-            state_ = kIdle;
-            if (requester_.outcome != nullptr) {
-                requester_.outcome->onRequestFailed(-1);
-            } else {
-                events_.notify(kEventFileFailed, -1);
-            }
-            return;
-        }
-    }
     performSingle();
     std::lock_guard guard(lock_);
     if (!nextPrepared()) {
@@ -396,13 +383,33 @@ void HttpTransfer::runSingle() {
     }
 }
 
+// The prepared transfer becomes this thread's under the lock its caller
+// prepared it under: the caller's thread (synchronous) and the worker (woken
+// by a start, by a start left over from a transfer an earlier pass of the
+// loop ran, or by a resume) never both take it. False when nothing is
+// prepared, or when the download's file cannot be opened (its requester is
+// told).
+bool HttpTransfer::takePrepared() {
+    std::lock_guard guard(lock_);
+    if (state_ == kIdle || state_ == kShuttingDown) {
+        return false;
+    }
+    if (openPath_.empty() || file_.open(std::exchange(openPath_, {}), 1, 0)) {
+        return true;
+    }
+    state_ = kIdle;
+    if (requester_.outcome != nullptr) {
+        requester_.outcome->onRequestFailed(-1);
+    } else {
+        events_.notify(kEventFileFailed, -1);
+    }
+    return false;
+}
+
 // Performs the prepared transfer, and the next one when a listener starts
-// another POST from its completion callback.
+// another from its completion callback.
 void HttpTransfer::performSingle() {
-    while (state() != kIdle) {
-        if (state() == kShuttingDown) {
-            break;
-        }
+    while (takePrepared()) {
         // Each transfer of the loop asks for the network (a listener may
         // start the next one). Without it the transfer fails as one that
         // cannot connect; the connection client has told the user already.

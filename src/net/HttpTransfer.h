@@ -97,6 +97,7 @@ private:
     void settleDownloadFile(const HttpRequest& request, bool whole);
     void setUpQueued(const HttpRequest& request);
     void reportQueued(const HttpRequest& request, int result, int reached);
+    bool takePrepared();
     void performSingle();
     bool nextPrepared() const;
     void reportSingle(int result, int reached, bool toFile, bool toMemory);
@@ -148,7 +149,8 @@ private:
     int64_t fileLimit_ = 0;
     bool headersOnlyEnded_ = false;
     bool reportFailure_ = true;
-    // Download into a file; a single download creates its file on the worker.
+    // Download into a file; a single download opens its file on the thread
+    // that takes the prepared transfer (openPath_ is read under the lock).
     WritableFile file_;
     std::string openPath_;
     // The file of the running single download, removed unless it completes.

@@ -1,9 +1,12 @@
 // The favourites store's traffic through the route finder's traffic control:
 // a feed event lands on the road near it, keeps its id and icon number, and
-// comes back to the finder after a restart.
+// comes back to the finder after a restart; a feed's events are looked for
+// on the import's thread and taken by the finder's own.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "app/RouteFinderTraffic.h"
 #include "favourites/StoreFixture.h"
@@ -32,6 +35,7 @@ public:
     uint32_t alternative() const override { return 0; }
     void setAlternative(uint32_t) override {}
     RoadPick nearestRoad(MapPoint position, int32_t radius) const override {
+        ++searches;
         const int64_t dx = int64_t{position.x} - road.hit.nearest.x, dy = int64_t{position.y} - road.hit.nearest.y;
         return dx * dx + dy * dy <= int64_t{radius} * radius ? road : RoadPick{};
     }
@@ -47,18 +51,29 @@ public:
     MapEntry map;
     RoadPick road;
     mutable std::recursive_mutex lock;
+    mutable std::atomic<int> searches{0};
 };
+
+const FeedTrafficEvent kClosed{501, 4, 1010, 2000, "Closed", "Works", 10, 4000000000u};
 
 class RouteFinderTrafficTest : public StoreTest {
 protected:
+    // The events of a feed, taken by the finder at its next idle step.
+    void replace(const std::vector<FeedTrafficEvent>& events) {
+        adapter.replaceTraffic(events, [] { return false; });
+        control.onWorkerIdle();
+    }
+
     OneRoadFinder finder;
     TrafficControl control{finder};
     RouteFinderTraffic adapter{control};
 };
 
 TEST_F(RouteFinderTrafficTest, FeedEventsLandOnTheirRoadWithIdAndKind) {
-    adapter.addTrafficEvent({501, 4, 1010, 2000, "Closed", "Works", 10, 4000000000u});
-    adapter.addTrafficEvent({502, 2, 5000, 5000, "Nowhere", "", 10, 4000000000u});  // no road near
+    adapter.replaceTraffic({kClosed, {502, 2, 5000, 5000, "Nowhere", "", 10, 4000000000u}},  // no road near
+                           [] { return false; });
+    EXPECT_TRUE(adapter.trafficEvents().empty()) << "taken before the finder's idle step";
+    control.onWorkerIdle();
     const std::vector<FeedTrafficEvent> events = adapter.trafficEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].id, 501u);
@@ -67,8 +82,51 @@ TEST_F(RouteFinderTrafficTest, FeedEventsLandOnTheirRoadWithIdAndKind) {
     EXPECT_EQ(events[0].title, "Closed");
     EXPECT_EQ(events[0].description, "Works");
     EXPECT_EQ(events[0].endTime, 4000000000u);
-    adapter.clearTraffic();
+    replace({});
     EXPECT_TRUE(adapter.trafficEvents().empty());
+}
+
+// A quit during the search of the feed's roads ends it at the next event;
+// the events stay as they were.
+TEST_F(RouteFinderTrafficTest, QuitEndsTheSearchOfAFeedsRoads) {
+    replace({kClosed});
+    const std::vector<FeedTrafficEvent> feed(1000, {7, 2, 1000, 2000, "Jam", "", 10, 4000000000u});
+    finder.searches = 0;
+    adapter.replaceTraffic(feed, [this] { return finder.searches >= 3; });
+    control.onWorkerIdle();
+    EXPECT_EQ(finder.searches, 3);
+    const std::vector<FeedTrafficEvent> events = adapter.trafficEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].id, 501u);
+}
+
+// An import's thread replaces the events again and again while the finder's
+// thread takes them at its idle steps and reads them: the finder's thread
+// alone changes its table (the thread sanitizer checks), and each feed
+// replaces the last.
+TEST_F(RouteFinderTrafficTest, FeedsReplacedOnAnotherThreadReachTheFinderInTurn) {
+    std::atomic<bool> done{false};
+    std::thread import([&] {
+        for (uint32_t i = 1; i <= 200; ++i) {
+            adapter.replaceTraffic({{i, 4, 1010, 2000, "Closed", "Works", 10, 4000000000u}}, [] { return false; });
+        }
+        done = true;
+    });
+    uint32_t last = 0;
+    while (!done) {
+        control.onWorkerIdle();
+        const std::vector<FeedTrafficEvent> events = adapter.trafficEvents();
+        EXPECT_LE(events.size(), 1u);
+        if (!events.empty()) {
+            EXPECT_GE(events[0].id, last);
+            last = events[0].id;
+        }
+    }
+    import.join();
+    control.onWorkerIdle();
+    const std::vector<FeedTrafficEvent> events = adapter.trafficEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].id, 200u);
 }
 
 TEST_F(RouteFinderTrafficTest, EventsKeptAtShutdownReturnToTheFinderAtTheNextStart) {
@@ -79,11 +137,12 @@ TEST_F(RouteFinderTrafficTest, EventsKeptAtShutdownReturnToTheFinderAtTheNextSta
     category.name = "Traffic";
     category.groupId = store->groupIdByName("traffic");
     ASSERT_TRUE(store->saveCategory(category, true, true));
-    adapter.addTrafficEvent({501, 4, 1010, 2000, "Closed", "Works", 10, 4000000000u});
+    replace({kClosed});
     ASSERT_TRUE(store->storeTrafficEvents());
 
-    adapter.clearTraffic();
+    replace({});
     store->publishTrafficEvents();
+    control.onWorkerIdle();
     const std::vector<FeedTrafficEvent> events = adapter.trafficEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].id, 501u);

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 
@@ -52,18 +53,21 @@ protected:
         setup.voiceLanguage = [] { return std::string("pt"); };
         setup.countryCode = [](int id) { return std::string(id == 31 ? "BRA" : id == 172 ? "PRT" : "???"); };
         // The boot thread: jobs wait until the test runs them.
-        setup.postJob = [this](std::function<void()> job) { posted.push_back(std::move(job)); };
+        setup.postJob = [this](BootJob job) { posted.push_back(std::move(job)); };
         setup.trafficImportView = [this] { return trafficView; };
         store = std::make_unique<FavouritesDB>(db, std::move(setup));
     }
-    void runPosted() {
-        std::vector<std::function<void()>> jobs;
+    using BootJob = std::function<void(const std::atomic<bool>& stop)>;
+    // `quitting`: the boot thread was asked to stop.
+    void runPosted(bool quitting = false) {
+        std::vector<BootJob> jobs;
         jobs.swap(posted);
-        for (auto& job : jobs) job();
+        const std::atomic<bool> stop{quitting};
+        for (auto& job : jobs) job(stop);
     }
 
     FeedServer server;
-    std::vector<std::function<void()>> posted;
+    std::vector<BootJob> posted;
     std::shared_ptr<ProgressJob> trafficView;
 };
 
@@ -131,6 +135,26 @@ TEST_F(FavouritesFeeds, ImportsOffTheInterfaceThreadReportTheirProgress) {
     runPosted();
     EXPECT_TRUE(trafficView->done) << "the traffic column would keep its gauge";
     EXPECT_FALSE(store->feedPending());
+}
+
+// A quit while the traffic feed waits for the boot thread ends its import:
+// the route finder's events stay as they were, the feed goes, and the next
+// feed is imported.
+TEST_F(FavouritesFeeds, TrafficImportEndsAtAQuit) {
+    traffic.events = {{501, 4, 100, 200, "Closed", "Works", 10, 4000000000u}};
+    server.answer("<?xml version=\"1.0\"?><KVFavorits><Group id=\"" + std::to_string(store->groupIdByName("traffic")) +
+                  "\" name=\"traffic\"><Category name=\"Traffic\"><Favorit id=\"31\" name=\"A13 jam\" "
+                  "lat=\"47.2\" lon=\"9.5\" image=\"traffic_2\"/></Category></Group></KVFavorits>");
+    auto imported = [&](bool quitting) {
+        EXPECT_TRUE(store->requestDynamicFeed("traffic", 172, "", 0, 0, 0, nullptr));
+        store->onFileDownloaded();
+        runPosted(quitting);
+        EXPECT_FALSE(store->feedPending());
+        EXPECT_EQ(traffic.events.size(), 1u);
+        return traffic.events.empty() ? 0u : traffic.events[0].id;
+    };
+    EXPECT_EQ(imported(true), 501u);
+    EXPECT_EQ(imported(false), 31u);
 }
 
 TEST_F(FavouritesFeeds, SecondRequestWhilePendingIsRefused) {

@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "StoreFixture.h"
 #include "core/threading/ProgressJob.h"
@@ -105,8 +106,18 @@ TEST_F(FavouritesImport, FeedItemsWithoutDatesExpireAfter180Days) {
     EXPECT_EQ(favourites(), 0);
 }
 
+// The roads of the events are searched with the database free: the map's
+// drawing reads the favourites meanwhile.
 TEST_F(FavouritesImport, TrafficFeedItemsBecomeRouteFinderEvents) {
     const int32_t trafficGroup = store->groupIdByName("traffic");
+    bool databaseFree = false;
+    traffic.whileSearching = [&] {
+        std::thread drawing([&] {
+            databaseFree = db.mutex().try_lock();
+            if (databaseFree) db.mutex().unlock();
+        });
+        drawing.join();
+    };
     ASSERT_TRUE(
         importXml(std::string(kDeclaration) + "<KVFavorits><Group id=\"" + std::to_string(trafficGroup) +
                       "\" name=\"traffic\"><Category name=\"Traffic\"><Favorit id=\"31\" name=\"A13 jam\" "
@@ -119,6 +130,7 @@ TEST_F(FavouritesImport, TrafficFeedItemsBecomeRouteFinderEvents) {
     EXPECT_EQ(traffic.events[0].title, "A13 jam");
     EXPECT_GT(traffic.events[0].endTime, traffic.events[0].startTime);
     EXPECT_EQ(traffic.checks, 1);
+    EXPECT_TRUE(databaseFree);
     EXPECT_EQ(favourites(), 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,12 +20,23 @@ namespace korvel::test {
 class TrafficList : public TrafficEventTable {
 public:
     std::vector<FeedTrafficEvent> trafficEvents() const override { return events; }
-    void addTrafficEvent(const FeedTrafficEvent& event) override { events.push_back(event); }
-    void clearTraffic() override { events.clear(); }
+    // Every event lies on a road.
+    void replaceTraffic(const std::vector<FeedTrafficEvent>& replacement,
+                        const std::function<bool()>& stopped) override {
+        if (whileSearching) {
+            whileSearching();
+        }
+        if (!stopped()) {
+            events = replacement;
+            ++checks;
+        }
+    }
     void requestTrafficCheck() override { ++checks; }
 
     std::vector<FeedTrafficEvent> events;
     int checks = 0;
+    // Runs where the roads of the events would be searched.
+    std::function<void()> whileSearching;
 };
 
 // The text of a character table entry for an 8-bit character set, built

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "RoadMapFixture.h"
 
@@ -98,6 +99,34 @@ TEST_F(MapGridTest, NearestRoadsKeepTheNearestUpToCapacity) {
     ASSERT_EQ(map->queryElementsNear(kX + 130, 500, 40, hits, 4, 0), 1);
     EXPECT_EQ(hits[0].nearest, (MapPoint{kX + 100, 500}));
     EXPECT_EQ(hits[0].segmentIndex, 1u);
+}
+
+// Nearest-road searches run on several threads at once (the route finder's
+// origin, a feed's traffic events, a tap on the map): each finds its own
+// roads, whatever the others walk meanwhile.
+class MapGridThreads : public MapGridTest {};
+
+TEST_F(MapGridThreads, NearestRoadSearchesAtOnceFindTheirOwnRoads) {
+    MapContentWriter content;
+    const uint32_t near = addRoad(content, {kX, 100}, {kX + 100, 100});
+    const uint32_t far = addRoad(content, {kX + 3500, 2500}, {kX + 3600, 2500}, 5);
+    open(content, 2, 18, smallCells());
+    const MapPoint places[] = {{kX + 50, 110}, {kX + 3550, 2510}};
+    const uint32_t roads[] = {content.elementOffset(near), content.elementOffset(far)};
+    auto search = [&](int first, int* wrong) {
+        for (int i = 0; i < 2000; ++i) {
+            const int which = (first + i) % 2;
+            NearRoadHit hit;
+            const int count = map->queryElementsNear(places[which].x, places[which].y, 60, &hit, 1, 0);
+            *wrong += count != 1 || hit.offset != roads[which] ? 1 : 0;
+        }
+    };
+    int wrong[2] = {0, 0};
+    std::thread other(search, 1, &wrong[1]);
+    search(0, &wrong[0]);
+    other.join();
+    EXPECT_EQ(wrong[0], 0);
+    EXPECT_EQ(wrong[1], 0);
 }
 
 TEST_F(MapGridTest, NodeAtAPosition) {

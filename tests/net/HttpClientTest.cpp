@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "core/threading/Thread.h"
 #include "net/DataConnection.h"
 #include "support/HttpTestServer.h"
 #include "support/TempDir.h"
@@ -520,6 +521,47 @@ TEST_F(HttpClientTest, SingleTransfersIntoMemoryAndFiles) {
     ASSERT_EQ(client.fetchToFile(server_.url("/missing").c_str(), path.c_str(), nullptr, false, DownloadKind::List), 0);
     EXPECT_TRUE(events_.has(kEventConnectionError, 0));
     EXPECT_TRUE(events_.has(kEventFileFailed, -1));
+}
+
+// The worker wakes for a step of its own while the caller runs a synchronous
+// download (here: its resume after a suspension; a start left over from a
+// transfer it ran does the same): the download stays the caller's, the
+// worker touches none of its fields. The worker is suspended from its last
+// transfer's report and resumed once the server has the caller's request,
+// which reaches the server over the socket alone: nothing else orders the
+// caller's preparation before the worker's step.
+TEST_F(HttpClientTest, WorkerWokenDuringASynchronousDownloadLeavesItToTheCaller) {
+    class Suspender : public Recorder {
+    public:
+        void onBufferCompleted() override {
+            suspendThreads(true);
+            Recorder::onBufferCompleted();
+        }
+    };
+    HttpClient client(&events_);
+    Suspender first;
+    std::string answer;
+    ASSERT_EQ(client.fetchToMemory(server_.url("/hello").c_str(), &answer, &first), 0);
+    ASSERT_EQ(first.outcome(), "buffer completed");
+
+    client.setSynchronous(true);
+    const std::string path = dir_.file("slow.txt");
+    std::thread caller(
+        [&] { client.fetchToFile(server_.url("/slow").c_str(), path.c_str(), nullptr, false, DownloadKind::List); });
+    auto asked = [&] {
+        const std::vector<std::string> paths = server_.paths();
+        return std::find(paths.begin(), paths.end(), "/slow") != paths.end();
+    };
+    for (int i = 0; i < 1000 && !asked(); ++i) {
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_TRUE(asked());
+    suspendThreads(false);
+    server_.release();
+    caller.join();
+    EXPECT_EQ(readFile(path), std::string(20, 's'));
+    EXPECT_TRUE(events_.has(kEventFileDone, 0));
+    EXPECT_FALSE(events_.has(kEventFileFailed, -1));
 }
 
 TEST_F(HttpClientTest, BusyClientRefusesAndTellsTheRequester) {

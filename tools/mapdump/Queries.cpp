@@ -73,8 +73,7 @@ bool printRect(const MapFile& map, const tools::ToolPosition& a, const tools::To
     const int32_t x1 = a.point().x, y1 = a.point().y;
     const int32_t x2 = b.point().x, y2 = b.point().y;
     const MapRect rect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-    CellQuery& state = map.queryState(MapFile::kSpareQuery);
-    state.reset();
+    CellQuery state;
     if (!map.queryRect(state, rect, 0, 0, nullptr)) {
         std::printf("elements 0\n");
         return true;

@@ -35,9 +35,16 @@ void TrafficControl::honour(const TrafficTable* traffic, const BlockedSegmentSet
 
 int TrafficControl::addTrafficEvent(uint32_t kind, uint32_t severity, MapPoint position, const std::string* title,
                                     const std::string* description, uint32_t startTime, uint32_t endTime) {
-    if (!title || !description) return 0;
+    PlacedEvent placed = placeTrafficEvent(kind, severity, position, title, description, startTime, endTime);
+    return placed.event ? addPlaced(std::move(placed)) : 0;
+}
+
+TrafficControl::PlacedEvent TrafficControl::placeTrafficEvent(uint32_t kind, uint32_t severity, MapPoint position,
+                                                              const std::string* title, const std::string* description,
+                                                              uint32_t startTime, uint32_t endTime) const {
+    if (!title || !description) return {};
     const RoadPick pick = routing_.nearestRoad(position, kMatchRadius);
-    if (!pick.valid()) return 0;
+    if (!pick.valid()) return {};
     auto event = std::make_unique<TrafficEvent>();
     event->kind = kind;
     event->position = position;
@@ -61,21 +68,50 @@ int TrafficControl::addTrafficEvent(uint32_t kind, uint32_t severity, MapPoint p
             }
         }
     }
-    return addTrafficSegment(*pick.entry, linkId, std::move(event));
+    return PlacedEvent{LinkKey{linkId, pick.entry->mapFile.get()}, std::move(event)};
 }
 
 int TrafficControl::addTrafficSegment(const MapEntry& entry, uint32_t linkId, std::unique_ptr<TrafficEvent> event) {
-    const LinkKey key{linkId & 0x7FFFFFFF, entry.mapFile.get()};
+    return addPlaced(PlacedEvent{LinkKey{linkId & 0x7FFFFFFF, entry.mapFile.get()}, std::move(event)});
+}
+
+int TrafficControl::addPlaced(PlacedEvent placed) {
     // A computation may be reading the table: the event waits for its end.
     if (routing_.computing()) {
-        pendingEvents_.push_back(PendingEvent{key, std::move(event)});
+        pendingEvents_.push_back(std::move(placed));
         return 1;
     }
     // The map view's thread reads the table under the route lock.
     std::lock_guard<std::recursive_mutex> hold(routing_.routeLock());
     if (!table_) table_ = std::make_unique<TrafficTable>();
     snapshot_.reset();
-    return table_->add(key, std::move(event)) ? 1 : 0;
+    return table_->add(placed.key, std::move(placed.event)) ? 1 : 0;
+}
+
+void TrafficControl::offerTraffic(std::vector<PlacedEvent> events) {
+    std::lock_guard<std::mutex> hold(offerLock_);
+    offered_ = std::move(events);
+    offeredCheck_ = true;
+}
+
+void TrafficControl::offerTrafficCheck() {
+    std::lock_guard<std::mutex> hold(offerLock_);
+    offeredCheck_ = true;
+}
+
+// On the user-interface thread with the worker idle: the set offered last
+// replaces the table, and the check asked for is due.
+void TrafficControl::takeOffered() {
+    std::optional<std::vector<PlacedEvent>> events;
+    {
+        std::lock_guard<std::mutex> hold(offerLock_);
+        events.swap(offered_);
+        trafficCheckPending = trafficCheckPending || offeredCheck_;
+        offeredCheck_ = false;
+    }
+    if (!events) return;
+    clearTraffic();
+    for (PlacedEvent& placed : *events) addPlaced(std::move(placed));
 }
 
 void TrafficControl::clearTraffic() {
@@ -95,15 +131,18 @@ void TrafficControl::clearTraffic() {
 void TrafficControl::onWorkerIdle() {
     if (routing_.computing()) return;
     // Events queued after a clear outlive it.
-    std::vector<PendingEvent> pending = std::move(pendingEvents_);
+    std::vector<PlacedEvent> pending = std::move(pendingEvents_);
     pendingEvents_.clear();
     if (pendingClear_) clearTraffic();
-    std::lock_guard<std::recursive_mutex> hold(routing_.routeLock());
-    for (PendingEvent& p : pending) {
-        if (!table_) table_ = std::make_unique<TrafficTable>();
-        table_->add(p.key, std::move(p.event));
-        snapshot_.reset();
+    {
+        std::lock_guard<std::recursive_mutex> hold(routing_.routeLock());
+        for (PlacedEvent& p : pending) {
+            if (!table_) table_ = std::make_unique<TrafficTable>();
+            table_->add(p.key, std::move(p.event));
+            snapshot_.reset();
+        }
     }
+    takeOffered();
     if (trafficCheckPending && !routing_.rerouting()) requestTrafficCheck();
 }
 

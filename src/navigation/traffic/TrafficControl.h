@@ -2,13 +2,17 @@
 // the list of traffic events on the current route, the blocked-segment set
 // and the five road-block actions. It attaches itself to the finder while it
 // lives and follows its route through the finder's hooks. Runs on the
-// user-interface thread. The tables are changed only while no computation
-// that may read them runs: feed changes that arrive meanwhile wait until
-// the worker is idle.
+// user-interface thread, but for the two calls that take a feed's events
+// from an import's thread (placeTrafficEvent, offerTraffic) and
+// offerTrafficCheck. The tables are changed only while no computation that
+// may read them runs: feed changes that arrive meanwhile wait until the
+// worker is idle.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,9 +44,25 @@ public:
     TrafficControl(const TrafficControl&) = delete;
     TrafficControl& operator=(const TrafficControl&) = delete;
 
+    // An event on the link of its road.
+    struct PlacedEvent {
+        LinkKey key;
+        std::unique_ptr<TrafficEvent> event;
+    };
+
     // 1 when the event was matched to a road and stored, else 0.
     int addTrafficEvent(uint32_t kind, uint32_t severity, MapPoint position, const std::string* title,
                         const std::string* description, uint32_t startTime, uint32_t endTime);
+    // The event on the road nearest its position, with its cost; no event
+    // without both texts or a road within kMatchRadius. It reads the maps
+    // only: any thread.
+    PlacedEvent placeTrafficEvent(uint32_t kind, uint32_t severity, MapPoint position, const std::string* title,
+                                  const std::string* description, uint32_t startTime, uint32_t endTime) const;
+    // From any thread: `events` replace every event at the next idle step of
+    // the finder, and the route is checked against them then.
+    void offerTraffic(std::vector<PlacedEvent> events);
+    // From any thread: the route is checked at the next idle step.
+    void offerTrafficCheck();
     // 1 when stored (or queued until the worker is idle), 0 on failure.
     int addTrafficSegment(const MapEntry& entry, uint32_t linkId, std::unique_ptr<TrafficEvent> event);
     // Destroys every event and stops honouring the table.
@@ -81,15 +101,12 @@ public:
     bool trafficCheckPending = false;
 
 private:
-    struct PendingEvent {
-        LinkKey key;
-        std::unique_ptr<TrafficEvent> event;
-    };
-
     void honour(const TrafficTable* traffic, const BlockedSegmentSet* blocked);
     bool insertBlocked(const RouteSegment& segment);
     void dropBlockedSet();
     int recompute();
+    int addPlaced(PlacedEvent placed);
+    void takeOffered();
 
     TrafficRouting& routing_;
     std::unique_ptr<TrafficTable> table_;
@@ -100,8 +117,12 @@ private:
     std::vector<TrafficOnRoute> trafficOnRoute_;
     std::vector<const RouteSegment*> blockedAhead_;
     HonouredCosts honoured_;
-    std::vector<PendingEvent> pendingEvents_;
+    std::vector<PlacedEvent> pendingEvents_;
     bool pendingClear_ = false;
+    // What an import's thread offered, taken at the next idle step.
+    std::mutex offerLock_;
+    std::optional<std::vector<PlacedEvent>> offered_;
+    bool offeredCheck_ = false;
 };
 
 }  // namespace korvel

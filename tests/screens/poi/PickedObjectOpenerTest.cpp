@@ -19,8 +19,9 @@ using test::FavouritesScreenTest;
 class FixedTraffic : public TrafficEventTable {
 public:
     std::vector<FeedTrafficEvent> trafficEvents() const override { return events; }
-    void addTrafficEvent(const FeedTrafficEvent& event) override { events.push_back(event); }
-    void clearTraffic() override { events.clear(); }
+    void replaceTraffic(const std::vector<FeedTrafficEvent>& replacement, const std::function<bool()>&) override {
+        events = replacement;
+    }
     void requestTrafficCheck() override {}
     std::vector<FeedTrafficEvent> events;
 };

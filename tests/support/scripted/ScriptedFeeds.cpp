@@ -1,12 +1,14 @@
 // The feed service of the program's script runs (see ScriptedService.h):
 // every feed (each country's traffic, the dynamic groups' points) answers
-// with the one feed file given, and each request's query is written to
-// stderr as "feed: PATH QUERY", so that a run can check what it asked for.
-// Given "--endless" in place of the file, every feed answers with a body
+// with the feed file given, and each request's query is written to stderr
+// as "feed: PATH QUERY", so that a run can check what it asked for. Given
+// several files, the first request is answered with the first, the second
+// with the second, and so on; the last file answers every later request.
+// Given "--endless" in place of the files, every feed answers with a body
 // that never ends (the start of a feed, then spaces), as a broken or
 // hostile server might.
 //
-// Usage: korvel_scripted_feeds PROFILE FEED.xml|--endless -- PROGRAM ARGS...
+// Usage: korvel_scripted_feeds PROFILE FEED.xml...|--endless -- PROGRAM ARGS...
 #include "support/ScriptedService.h"
 
 #include <algorithm>
@@ -36,19 +38,24 @@ korvel::test::HttpTestResponse endlessFeed() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 5 || std::string(argv[3]) != "--") {
-        std::cerr << "usage: korvel_scripted_feeds PROFILE FEED.xml|--endless -- PROGRAM ARGS...\n";
+    const auto dash = std::find_if(argv + 2, argv + argc, [](const char* arg) { return std::string(arg) == "--"; });
+    if (argc < 5 || dash == argv + 2 || dash + 1 >= argv + argc) {
+        std::cerr << "usage: korvel_scripted_feeds PROFILE FEED.xml...|--endless -- PROGRAM ARGS...\n";
         return 2;
     }
     const bool endless = std::string(argv[2]) == "--endless";
-    const std::string feed = endless ? std::string() : korvel::test::readWholeFile(argv[2]);
-    if (!endless && feed.empty()) {
-        std::cerr << "no feed in " << argv[2] << "\n";
-        return 2;
+    std::vector<std::string> feeds;
+    for (char** file = argv + 2; !endless && file != dash; ++file) {
+        feeds.push_back(korvel::test::readWholeFile(*file));
+        if (feeds.back().empty()) {
+            std::cerr << "no feed in " << *file << "\n";
+            return 2;
+        }
     }
     std::mutex logLock;
+    size_t answered = 0;
     return korvel::test::runScriptedService(
-        argv[1], std::vector<char*>(argv + 4, argv + argc), [&](const korvel::test::HttpTestRequest& request) {
+        argv[1], std::vector<char*>(dash + 1, argv + argc), [&](const korvel::test::HttpTestRequest& request) {
             korvel::test::HttpTestResponse response;
             response.status = 0;
             if (request.path.rfind("/feeds/", 0) != 0) {
@@ -58,7 +65,7 @@ int main(int argc, char** argv) {
             std::cerr << "feed: " << request.path << " " << request.query << std::endl;
             if (endless) return endlessFeed();
             response.status = 200;
-            response.body = feed;
+            response.body = feeds[std::min(answered++, feeds.size() - 1)];
             return response;
         });
 }
