@@ -28,7 +28,9 @@ enum class RouteChange {
     // The computation ended without one: the confirmation closes and the
     // route's display goes as with Reset.
     Failed,
-    // Guidance was reset: the marks go, the overview ends, navigation stops.
+    // Guidance was reset: the marks go, the overview ends, navigation stops
+    // and a confirmation still open goes with the route (one reached at
+    // once, a place close ahead, ends before it is confirmed).
     Reset,
     // The whole route is shown.
     Overview,
