@@ -51,3 +51,12 @@ foreach(moment 25 45 65 45-held)
                    "-DEXPECT_PROMPTS=^play \"62\"\nplay \"route_calculation\"\nsay [0-9]+ m \"Arrive at your destination.\"\n$"
                    -DSHOTS=${device}/tapped-road-${moment}/tapped-road.png -P ${run})
 endforeach()
+
+# A parking a few tens of metres ahead, chosen from the POI nearby while the
+# car drives at its own speed: the route ends at once, with the arrival said.
+add_test(NAME korvel.ParkingAhead
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/parking-ahead -DFRESH=1 -DSIZE=800x480
+                 -DCOPY=${PROJECT_SOURCE_DIR}/tests/fixtures/drives/vaduz-schaan.nmea
+                 -DSCRIPT=${scripts}/parking-ahead.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^dialog MapDialog\n"
+                 "-DEXPECT_PROMPTS=^play \"62\"\nplay \"route_calculation\"\nsay [0-9]+ m \"Arrive at your destination.\"\n$"
+                 -DSHOTS=${device}/parking-ahead/parking-ahead.png -P ${run})
