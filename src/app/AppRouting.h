@@ -105,6 +105,9 @@ public:
     // road with a fix, else the road under the position cursor, else the
     // road nearest the map's centre; invalid when no road is near.
     RoadPick routeOrigin() const;
+    // The road nearest the position cursor: the receiver's last reading,
+    // else the map's centre.
+    RoadPick mapCursorPick() const;
     // Where the vehicle stood on the route when the program ends, kept for
     // the next start: unset without a route; the route monitor's position
     // without a fix, the motion model's place with one.
@@ -161,7 +164,6 @@ public:
     PositionSample fix() const override;
     RoadPick motionRoadPosition() const override;
     bool motionModelLost() const override { return motion_->record().state == MatchRecord::kFree; }
-    RoadPick mapCursorPick() const override;
     RoadPick nearestRoad(MapPoint position, int32_t radius) const override;
     MapPoint mapViewCentre() const override;
     // An itinerary is being driven: its legs' failures go to the itinerary,

@@ -70,9 +70,7 @@ public:
     // (no matching road).
     virtual RoadPick motionRoadPosition() const = 0;
     virtual bool motionModelLost() const = 0;
-    // The map pane's current pick under the cursor, and the nearest road
-    // within `radius` world units of a position.
-    virtual RoadPick mapCursorPick() const = 0;
+    // The nearest road within `radius` world units of a position.
     virtual RoadPick nearestRoad(MapPoint position, int32_t radius) const = 0;
     virtual MapPoint mapViewCentre() const = 0;
     virtual bool itineraryNavigated() const = 0;

@@ -147,14 +147,12 @@ public:
     bool metricUnits() const override { return distanceUnits == "kph"; }
     PositionSample fix() const override { return fixInfo; }
     RoadPick motionRoadPosition() const override { return motion; }
-    RoadPick mapCursorPick() const override { return cursor; }
 
     RouteOptions options;
     bool promptUnsafe = false;
     std::string distanceUnits = "kph";
     PositionSample fixInfo;
     RoadPick motion;
-    RoadPick cursor;
 };
 
 // Records what the route finder asks the application to say, show and take

@@ -26,10 +26,6 @@ bool FakeRouteFinderHost::motionModelLost() const {
     return false;
 }
 
-RoadPick FakeRouteFinderHost::mapCursorPick() const {
-    return {};
-}
-
 RoadPick FakeRouteFinderHost::nearestRoad(MapPoint /*position*/, int32_t /*radius*/) const {
     return {};
 }

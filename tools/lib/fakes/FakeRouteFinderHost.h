@@ -15,7 +15,6 @@ public:
     PositionSample fix() const override;
     RoadPick motionRoadPosition() const override;
     bool motionModelLost() const override;
-    RoadPick mapCursorPick() const override;
     RoadPick nearestRoad(MapPoint position, int32_t radius) const override;
     MapPoint mapViewCentre() const override;
     bool itineraryNavigated() const override;
