@@ -133,9 +133,8 @@ void AppMapRouting::routeChanged(RouteChange change, const RouteMarks& marks) {
             map->startNavigation();
             break;
         case RouteChange::Failed:
-            map->dismissRoutingConfirmation(true);
-            [[fallthrough]];
         case RouteChange::Reset:
+            map->dismissRoutingConfirmation(true);
             placeMarks(*map, marks);
             map->leaveRouteOverview();
             map->stopNavigation();

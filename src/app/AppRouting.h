@@ -105,6 +105,9 @@ public:
     // road with a fix, else the road under the position cursor, else the
     // road nearest the map's centre; invalid when no road is near.
     RoadPick routeOrigin() const;
+    // The road nearest the position cursor: the receiver's last reading,
+    // else the map's centre.
+    RoadPick mapCursorPick() const;
     // Where the vehicle stood on the route when the program ends, kept for
     // the next start: unset without a route; the route monitor's position
     // without a fix, the motion model's place with one.

@@ -29,7 +29,9 @@ enum class RouteChange {
     // The computation ended without one: the confirmation closes and the
     // route's display goes as with Reset.
     Failed,
-    // Guidance was reset: the marks go, the overview ends, navigation stops.
+    // Guidance was reset: the marks go, the overview ends, navigation stops
+    // and a confirmation still open goes with the route (one reached at
+    // once, a place close ahead, ends before it is confirmed).
     Reset,
     // A destination of direct guidance was set: the whole way to it is
     // shown.

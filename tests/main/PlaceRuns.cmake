@@ -52,3 +52,34 @@ add_test(NAME korvel.AdventureDrive
                  -DEXPECT_CODE=0 -DRUN_SECONDS=600
                  "-DEXPECT_OUTPUT=^dialog MapDialog\nfield Altitude \"460\"\nfield TravelledDistance \" *[0-9.]+\"\n(${field_line})*field GuideLine \"-?[0-9]+ -?[0-9]+ -?[0-9]+ -?[0-9]+ towards 3[2-5][0-9]\"\n(${field_line})*dialog MapDialog\nfield Altitude \"460\"\nfield DistanceDestination \"2\\.[0-9]\"\n(${field_line})*dialog MapDialog\n(field (Speed|Hour) \"[^\"]*\"\n)+$"
                  "-DSHOTS=${device}/adventure/adventure-start.png;${device}/adventure/adventure-arrived.png" -P ${run})
+
+# A place ahead on the car's own road, tapped on the followed map while the
+# car drives at five times its speed, at three moments of the drive, and
+# once with the route finder held until the car has driven past it: each
+# request is answered, with the arrival said as the car reaches the place.
+foreach(moment 25 45 65 45-held)
+  string(REGEX MATCH "^[0-9]+" DRIVEN ${moment})
+  math(EXPR RELEASED "${DRIVEN} + 3")
+  if(moment MATCHES "held")
+    set(HELD "")
+  else()
+    set(HELD "# ")
+  endif()
+  configure_file(${scripts}/tapped-road.txt.in ${CMAKE_CURRENT_BINARY_DIR}/tapped-road-${moment}.txt @ONLY)
+  add_test(NAME korvel.TappedRoad.${moment}
+           COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/tapped-road-${moment} -DFRESH=1 -DSIZE=800x480
+                   -DCOPY=${PROJECT_SOURCE_DIR}/tests/fixtures/drives/vaduz-schaan.nmea
+                   -DSCRIPT=${CMAKE_CURRENT_BINARY_DIR}/tapped-road-${moment}.txt -DEXPECT_CODE=0
+                   "-DEXPECT_OUTPUT=^dialog MapDialog\n"
+                   "-DEXPECT_PROMPTS=^play \"62\"\nplay \"route_calculation\"\nsay [0-9]+ m \"Arrive at your destination.\"\n$"
+                   -DSHOTS=${device}/tapped-road-${moment}/tapped-road.png -P ${run})
+endforeach()
+
+# A parking a few tens of metres ahead, chosen from the POI nearby while the
+# car drives at its own speed: the route ends at once, with the arrival said.
+add_test(NAME korvel.ParkingAhead
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/parking-ahead -DFRESH=1 -DSIZE=800x480
+                 -DCOPY=${PROJECT_SOURCE_DIR}/tests/fixtures/drives/vaduz-schaan.nmea
+                 -DSCRIPT=${scripts}/parking-ahead.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^dialog MapDialog\n"
+                 "-DEXPECT_PROMPTS=^play \"62\"\nplay \"route_calculation\"\nsay [0-9]+ m \"Arrive at your destination.\"\n$"
+                 -DSHOTS=${device}/parking-ahead/parking-ahead.png -P ${run})

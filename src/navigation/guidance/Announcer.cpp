@@ -110,6 +110,15 @@ bool Announcer::announce(const AnnouncementState& state, AnnouncementList& list,
     return started;
 }
 
+bool Announcer::sayNow(const AnnouncementState& state) {
+    if (buildVoiceInstruction(state.current->maneuver, 0, state, true, false)) {
+        heard_.onAnnouncement(state.maneuverSegment);
+        if (voice_.speakPending()) return true;
+    }
+    voice_.clearPending();
+    return false;
+}
+
 void Announcer::queueFollowing(const AnnouncementState& state, bool now) {
     const RouteSegment* following = state.following;
     buildVoiceInstruction(following->maneuver, 0, state, now, true);

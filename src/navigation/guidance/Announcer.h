@@ -60,6 +60,10 @@ public:
     // True when an instruction was spoken, or when the maneuver needs none
     // now (inside a roundabout). `spoken` is set when something was said.
     bool announce(const AnnouncementState& state, AnnouncementList& list, bool force, bool& spoken);
+    // Says the maneuver of `state.current` as due now, whatever the list
+    // holds (the arrival at a destination reached before its prompt); true
+    // when speaking started.
+    bool sayNow(const AnnouncementState& state);
     // Queues one instruction; false when the maneuver has no spoken name.
     bool buildVoiceInstruction(uint32_t maneuver, int32_t distance, const AnnouncementState& state, bool now,
                                bool isThen);

@@ -216,6 +216,10 @@ void RouteMonitor::storeDestination(bool clear) {
 }
 
 void RouteMonitor::finishGuidance(bool continueItinerary) {
+    // Guidance that already ended (at the destination) leaves its arrival
+    // prompt to be heard when the route is cleared after it.
+    const bool ended = state_ == 0;
+    if (continueItinerary) sayArrival();
     state_ = 0;
     // The route may be freed once guidance ended: keep no pointer into it.
     route_ = nullptr;
@@ -229,9 +233,28 @@ void RouteMonitor::finishGuidance(bool continueItinerary) {
     if (continueItinerary) {
         host_.onItineraryPosition();
         arrivalPending_ = finder_ != nullptr;
-    } else {
+    } else if (!ended) {
         host_.stopSound();
     }
+}
+
+// A route whose end the vehicle reached (or passed) before its final prompt
+// was due, such as a place a few metres ahead, says the arrival all the
+// same, in place of a prompt still playing (the calculation's, or an
+// earlier one of the destination).
+void RouteMonitor::sayArrival() {
+    if (!route_ || (state_ & MonitorState::Direct) || activeList_->empty()) return;
+    const RouteSegment* end = route_->tail();
+    if (!end || end->maneuverKind() != ManeuverKind::Destination) return;
+    if (maneuver_ == end && !(*activeList_)[0].armed) return;
+    AnnouncementState state;
+    state.current = end;
+    state.maneuverSegment = end;
+    state.currentRoadName = info_.currentRoadName;
+    state.nextRoadName = info_.currentRoadName;
+    state.announcedBefore = announced_;
+    if (host_.soundPlaying()) host_.stopSound();
+    announcer_.sayNow(state);
 }
 
 bool RouteMonitor::pairWith(RouteFinder* finder) {

@@ -139,6 +139,8 @@ private:
     bool updateRoadNames();
     void setSpeedKmh(int32_t kmh);
     void showLanes(std::shared_ptr<const LaneInfo> lanes);
+    // Says the arrival unless its final prompt was said for this route.
+    void sayArrival();
     // Metres of the current segment's element before the route uses it.
     float skipOf(const RouteSegment& s) const;
     int32_t segmentStart(const RouteSegment& s) const;

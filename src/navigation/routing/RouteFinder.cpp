@@ -282,22 +282,38 @@ void RouteFinder::rerouteAroundBlock(bool longBlock) {
 }
 
 void RouteFinder::startWorker(bool reroute) {
+    if (!reroute) answerOwed_ = true;
     worker_->setRequest(request_);
     notifyListeners(RouteEventRecord::withFlag(RouteEvent::FollowMap, reroute));
     worker_->start();
 }
 
 bool RouteFinder::failRequest(bool reroute, uint32_t messageId) {
+    // A refused retry or re-route that serves a new route the application
+    // waits for answers that route with the refusal.
+    const bool owed = answerOwed_;
+    answerOwed_ = false;
     clearRoute(true, true);
     if (reroute) notifyListeners(RouteEvent::ComputationEnded);
-    if (!host_.itineraryNavigated()) notifyListeners(RouteEventRecord::withMessage(RouteEvent::ShowMessage, messageId));
+    if (owed)
+        answerRequest(messageId);
+    else if (!host_.itineraryNavigated())
+        notifyListeners(RouteEventRecord::withMessage(RouteEvent::ShowMessage, messageId));
     return false;
+}
+
+void RouteFinder::answerRequest(uint32_t messageId) {
+    answerOwed_ = false;
+    notifyListeners(RouteEventRecord::withMessage(RouteEvent::RouteResult, messageId));
 }
 
 uint32_t RouteFinder::computeRoute(bool reroute) {
     // A computation still under way is cancelled and ended before the maps
     // are read here and the request is replaced; it polls the flag often.
     if (worker_->state() != SearchState::Idle) stopComputation();
+    // A new route takes the place of a re-route still pending: its failure
+    // is the new route's, not one more re-route to retry.
+    if (!reroute) reroutePending = false;
     if (traffic_) traffic_->forgetRoute();
     if (reroute) notifyListeners(RouteEvent::RerouteStarted);
     uint32_t message = validate(reroute);
@@ -367,8 +383,9 @@ void RouteFinder::onRouteComputed() {
         legs_->onLegComputed();
         return;
     }
-    const uint32_t state = worker_->state();
-    std::unique_ptr<Route> route = worker_->takeResult();
+    // A computation cancelled after it found its route ends cancelled all the same.
+    const uint32_t state = worker_->cancelRequested() ? SearchState::Cancelled : worker_->state();
+    std::unique_ptr<Route> route = state == SearchState::Cancelled ? nullptr : worker_->takeResult();
     const SearchMode mode = worker_->request().mode;
     lastFailure_ = route ? std::string() : worker_->message();
     damagedMap_ = route ? std::string() : worker_->search().damagedMap();
@@ -377,12 +394,14 @@ void RouteFinder::onRouteComputed() {
     if (!route) {
         notifyListeners(RouteEvent::ComputationEnded);
         if (keepRouteOfFailedRetry()) return;
-        if (reroutePending)
+        if (reroutePending && !answerOwed_) {
             notifyListeners(RouteEvent::RerouteFailed);
-        else
-            notifyListeners(RouteEventRecord::withMessage(RouteEvent::RouteResult, state == SearchState::Cancelled
-                                                                                       ? RouteMessage::Cancelled
-                                                                                       : RouteMessage::NotFound));
+        } else {
+            // The route the application waits for failed, whichever
+            // computation served it last: no re-route is retried for it.
+            reroutePending = false;
+            answerRequest(state == SearchState::Cancelled ? RouteMessage::Cancelled : RouteMessage::NotFound);
+        }
         if (mode == SearchMode::RejoinNear) ++rerouteCount;
         if (mode == SearchMode::RejoinFar) departed = true;
         return;
@@ -411,7 +430,7 @@ void RouteFinder::onRouteComputed() {
         recalculate();
     } else {
         uTurnRetry = false;
-        notifyListeners(RouteEventRecord::withMessage(RouteEvent::RouteResult, 0));
+        answerRequest(0);
     }
 }
 
@@ -436,7 +455,7 @@ bool RouteFinder::keepRouteOfFailedRetry() {
     }
     // The retry's start let the vehicle's match go; it finds the route again.
     if (host_.fix().quality >= 2) notifyListeners(RouteEvent::GuidanceStarted);
-    notifyListeners(RouteEventRecord::withMessage(RouteEvent::RouteResult, 0));
+    answerRequest(0);
     return true;
 }
 
@@ -450,10 +469,11 @@ void RouteFinder::recalculate() {
         computeRoute(true);
         return;
     }
+    const bool owed = answerOwed_;
+    answerOwed_ = false;
     clearRoute(true, true);
     notifyListeners(RouteEvent::ComputationEnded);
-    if (!host_.itineraryNavigated())
-        notifyListeners(RouteEventRecord::withMessage(RouteEvent::RouteResult, RouteMessage::NoOrigin));
+    if (owed || !host_.itineraryNavigated()) answerRequest(RouteMessage::NoOrigin);
 }
 
 bool RouteFinder::step(uint32_t elapsedMs) {
@@ -487,11 +507,18 @@ void RouteFinder::noteGuidedSegment(const RouteSegment* segment) {
 }
 
 void RouteFinder::clearRoute(bool resetRoadBlocks, bool resetGuidanceView) {
-    if (worker_->isBusy()) {
+    if (worker_->isBusy() || worker_->state() != SearchState::Idle) {
+        // The computation under way, or ended but not taken yet, ends
+        // cancelled: its outcome answers a route the application waits for
+        // with the cancel, unless a new request takes its place first.
         worker_->cancel();
-        resetGuidanceView = false;
-        // The road blocks are emptied below; the computation must not read them.
-        if (resetRoadBlocks) waitForWorker(RouteFinderThread::kStopTimeoutMs);
+        if (computing()) {
+            resetGuidanceView = false;
+            // The road blocks are emptied below; the computation must not read them.
+            if (resetRoadBlocks) waitForWorker(RouteFinderThread::kStopTimeoutMs);
+        }
+    } else if (answerOwed_) {
+        answerRequest(RouteMessage::Cancelled);
     }
     if (traffic_) traffic_->onRouteCleared(resetRoadBlocks);
     if (currentRoute_) {

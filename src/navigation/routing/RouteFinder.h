@@ -176,6 +176,9 @@ private:
     bool uTurnAhead(const Route& route) const;
     void startWorker(bool reroute);
     bool failRequest(bool reroute, uint32_t messageId);
+    // Tells the application what became of the new route it waits for (0:
+    // the route stands, else the message id); it waits no more.
+    void answerRequest(uint32_t messageId);
     void publish(std::shared_ptr<const Route> route);
     // Takes the route off publication for a re-route; the search rejoins a
     // copy of it, since readers may still hold the published one.
@@ -203,6 +206,12 @@ private:
     std::string lastFailure_;
     std::string damagedMap_;
     RouteTraffic* traffic_ = nullptr;
+    // A new route was asked for and the application waits for it (the
+    // routing confirmation is open): every computation that serves it (the
+    // first, a retry from the vehicle's road, a re-route or a new request
+    // that takes its place) leads to exactly one RouteResult: the route,
+    // the failure's message or the cancel.
+    bool answerOwed_ = false;
     Itinerary* itinerary_ = nullptr;
     ItineraryLegs* legs_ = nullptr;
 };

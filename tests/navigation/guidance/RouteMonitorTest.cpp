@@ -195,17 +195,27 @@ TEST_F(RouteMonitorTest, NoRerouteWithoutARoadOrAFix) {
     }
 }
 
+// The car jumps from B to the end, passing the place where the final prompt
+// was due (as a destination a few metres ahead is reached before any): the
+// arrival is said all the same, and the route cleared after it (guidance
+// stopped once more) lets that prompt play.
 TEST_F(RouteMonitorTest, ArrivesTenMetresBeforeTheEnd) {
     monitor.startGuidance(*route);
     setFix(3, 30);
     matchAt(scenario.at('B'), route->tail());
     monitor.update(1000);
     EXPECT_EQ(host.arrivals, 0);
+    const size_t said = voice.commands().size();
     matchAt(scenario.at('C'), route->tail());
     monitor.update(1000);
     EXPECT_EQ(host.arrivals, 1);
     EXPECT_EQ(monitor.stateFlags(), 0);
     EXPECT_EQ(host.storedDestination.x, 2147483647);
+    ASSERT_EQ(voice.commands().size(), said + 1);
+    EXPECT_EQ(voice.commands().back(), "reach_destination");
+    const int stops = host.soundStops;
+    monitor.stopGuidance();
+    EXPECT_EQ(host.soundStops, stops);
     // Idle now.
     EXPECT_FALSE(monitor.update(1000, false));
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "RoutingFixture.h"
 #include "mapdata/MapEntry.h"
@@ -247,6 +248,71 @@ TEST_F(RouteFinderTest, AFailedRetryFromTheVehiclesRoadKeepsTheFirstRoute) {
     EXPECT_FALSE(finder->reroutePending) << "no retry of the retry";
     EXPECT_FALSE(finder->uTurnRetry);
     EXPECT_TRUE(finder->step(100)) << "guidance follows the route again";
+}
+
+// Every new route asked for gets exactly one answer (the route, the
+// failure's message or the cancel), however the computations that serve it
+// end. The tapped road: the driver picks a place ahead on the road the car
+// is on while the finder is held; the car drives past it before the finder
+// is let go, so the route found first no longer passes the car and is
+// computed again from where the car now is.
+TEST_F(RouteFinderTest, EveryNewRouteIsAnsweredOnce) {
+    struct Case {
+        const char* name;
+        std::function<void()> ask;
+        // The answers allowed (any one of them, exactly once).
+        std::vector<uint32_t> answers;
+    } cases[] = {
+        {"the tapped road under a held route finder",
+         [&] {
+             finder->setOrigin(at(1, 1));
+             finder->setDestinationRoad(shifted(at(1, 1), 300));
+             finder->worker().hold(true);
+             ASSERT_EQ(finder->computeRoute(false), 0u);
+             host.motion = at(4, 1);
+             host.fixInfo.position = host.motion.hit.nearest;
+             finder->worker().hold(false);
+         },
+         {0, RouteMessage::NotFound}},
+        {"a new route while a re-route is pending, and none is found",
+         [&] {
+             finder->reroutePending = true;
+             finder->setOrigin(at(0));
+             finder->setDestinationRoad(at(7));
+             ASSERT_EQ(finder->computeRoute(false), 0u);
+         },
+         {RouteMessage::NotFound}},
+        {"the route cleared after its computation ended, before it was taken",
+         [&] {
+             finder->setOrigin(at(0));
+             finder->setDestinationRoad(at(4, 1));
+             ASSERT_EQ(finder->computeRoute(false), 0u);
+             ASSERT_TRUE(finder->waitForWorker(30000));
+             finder->clearRoute(true, true);
+         },
+         {RouteMessage::Cancelled}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        finder->clearRoute(true, true);
+        answers = RecordedAnswers();
+        host.fixInfo = PositionSample{};
+        host.fixInfo.quality = 3;
+        host.fixInfo.speedKmh = 50;
+        host.motion = at(1, 1);
+        host.fixInfo.position = host.motion.hit.nearest;
+        c.ask();
+        for (int step = 0; step < 20 && !finder->isIdle(); ++step) {
+            ASSERT_TRUE(finder->waitForWorker(30000));
+            follower->step(100, host.fixInfo);
+        }
+        EXPECT_EQ(answers.results.size() + answers.messages.size(), 1u);
+        if (answers.results.empty() && answers.messages.empty()) continue;
+        const uint32_t answer = answers.results.empty() ? answers.messages[0] : answers.results[0].second;
+        EXPECT_NE(std::find(c.answers.begin(), c.answers.end(), answer), c.answers.end()) << answer;
+        EXPECT_EQ(finder->currentRoute() != nullptr, answer == 0);
+        EXPECT_FALSE(finder->reroutePending);
+    }
 }
 
 TEST_F(RouteFinderTest, AReRouteSaysNothingAndLetsTheMapFollow) {

@@ -153,7 +153,6 @@ public:
     std::string distanceUnits = "kph";
     PositionSample fixInfo;
     RoadPick motion;
-    RoadPick cursor;
 };
 
 // Records what the route finder asks the application to say, show and take
