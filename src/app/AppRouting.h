@@ -200,9 +200,6 @@ public:
     bool soundPlaying() const override;
 
 private:
-    // The place under the position cursor, where a route starts without a fix.
-    RoadPick mapCursorPick() const;
-
     // The route events routing answers itself: what the route finder asks
     // to be said, shown or taken up.
     class RouteAnswers : public RouteListener {
