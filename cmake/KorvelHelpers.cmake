@@ -40,9 +40,21 @@ function(korvel_test_suite name)
   # running when LeakSanitizer stops the process at exit, which crashes the
   # sanitizer's tracer, and a test should not write below the user's home.
   # Leaks inside outside libraries are suppressed by name in scripts/lsan.supp.
-  gtest_discover_tests(
+  korvel_suite_cases(
     ${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ENVIRONMENT
     "MESA_SHADER_CACHE_DISABLE=true;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp")
+endfunction()
+
+# korvel_suite_cases(NAME ARGS...): registers the cases of the GoogleTest
+# executable NAME with CTest (ARGS as gtest_discover_tests takes them);
+# without KORVEL_TESTS the suite is left out of the default build and
+# registers nothing.
+function(korvel_suite_cases name)
+  if(NOT KORVEL_TESTS)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
+  endif()
+  gtest_discover_tests(${name} ${ARGN})
 endfunction()
 
 # korvel_tool(NAME DEPS...): a command-line tool built from the calling

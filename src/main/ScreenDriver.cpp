@@ -33,9 +33,6 @@ namespace korvel {
 
 namespace {
 
-// Steps of a drag between its two ends.
-constexpr int kDragSteps = 8;
-
 // The two texts a row shows: title and second line, an editor field's
 // label and value, a toggler's caption and choice, a button's two lines.
 void rowTexts(const ListItem& item, std::string& title, std::string& subtitle) {
@@ -128,16 +125,19 @@ void ScreenDriver::flush() {
 
 void ScreenDriver::tap(int x, int y) {
     stack_.onPointerDown({x, y}, true);
-    stack_.onPointerRelease({x, y}, true);
-    flush();
+    release(x, y);
 }
 
-void ScreenDriver::drag(int x1, int y1, int x2, int y2) {
-    stack_.onPointerDown({x1, y1}, true);
-    for (int step = 1; step <= kDragSteps; ++step) {
-        stack_.onPointerMove({x1 + (x2 - x1) * step / kDragSteps, y1 + (y2 - y1) * step / kDragSteps}, true);
-    }
-    stack_.onPointerRelease({x2, y2}, true);
+void ScreenDriver::press(int x, int y) {
+    stack_.onPointerDown({x, y}, true);
+}
+
+void ScreenDriver::move(int x, int y) {
+    stack_.onPointerMove({x, y}, true);
+}
+
+void ScreenDriver::release(int x, int y) {
+    stack_.onPointerRelease({x, y}, true);
     flush();
 }
 

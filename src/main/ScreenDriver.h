@@ -23,7 +23,11 @@ public:
     ScreenDriver(DialogStack& stack, MenuHost& menus) : stack_(stack), menus_(menus) {}
 
     void tap(int x, int y);
-    void drag(int x1, int y1, int x2, int y2);
+    // The pen pressed, moved and released at a point: a script's drag
+    // spreads its moves over time, as a hand does.
+    void press(int x, int y);
+    void move(int x, int y);
+    void release(int x, int y);
     // A key of the program's key map by name (up, down, left, right, enter,
     // back, menu, zoomin, zoomout, or one letter or digit); false for an
     // unknown name.

@@ -172,6 +172,10 @@ std::optional<int> ScriptRunner::step(ScreenDriver& driver, std::FILE* out) {
         if (std::optional<int> end = awaitCondition(driver, out); end || !awaited_.empty()) return end;
     }
     while (!stayed_ && Clock::now() >= resumeAt_) {
+        if (drag_) {
+            moveDrag(driver);
+            continue;
+        }
         if (idleFrom_) {
             const uint64_t presented = frameCounter_() - *idleFrom_;
             idleFrom_.reset();
@@ -188,6 +192,20 @@ std::optional<int> ScriptRunner::step(ScreenDriver& driver, std::FILE* out) {
         }
     }
     return std::nullopt;
+}
+
+void ScriptRunner::moveDrag(ScreenDriver& driver) {
+    Drag& drag = *drag_;
+    ++drag.moves;
+    const int x = drag.fromX + (drag.toX - drag.fromX) * drag.moves / kDragMoves;
+    const int y = drag.fromY + (drag.toY - drag.fromY) * drag.moves / kDragMoves;
+    driver.move(x, y);
+    if (drag.moves < kDragMoves) {
+        resumeAt_ = Clock::now() + kDragMoveTime;
+        return;
+    }
+    driver.release(x, y);
+    drag_.reset();
 }
 
 std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string& line, std::FILE* out) {
@@ -275,7 +293,9 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
     } else if (name == "tap" && numbers(words, 2, n)) {
         driver.tap(n[0], n[1]);
     } else if (name == "drag" && numbers(words, 4, n)) {
-        driver.drag(n[0], n[1], n[2], n[3]);
+        driver.press(n[0], n[1]);
+        drag_ = Drag{n[0], n[1], n[2], n[3]};
+        resumeAt_ = Clock::now() + kDragMoveTime;
     } else if (name == "key" && words.size() == 2) {
         if (!driver.key(words[1])) {
             return fail("no key named " + words[1], out);

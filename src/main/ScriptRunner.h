@@ -13,6 +13,10 @@
 //   wait-demo MS | wait-list MS | wait-prompts N MS | wait-front MS |
 //   expect-idle MS |
 //   quit | stay
+// `drag X1 Y1 X2 Y2` presses at the first point and moves the pen to the
+// second in 8 steps over 240 ms before it releases it there, as a hand
+// draws a stroke: a stroke that takes no time is no swipe, and a fast
+// build would draw one otherwise (the script goes on after the release).
 // `wait-fix MS` waits until the position source has a fix, at most MS
 // milliseconds (a fed recording's first fix comes late on a busy machine);
 // `wait-follow MS` until the map's last frame, begun after the fix was seen,
@@ -177,6 +181,16 @@ private:
     FrameCounter frameCounter_;
     DriveClock driveClock_;
     PromptCounter promptCounter_;
+    // A drag under way: its ends and the moves made so far.
+    struct Drag {
+        int fromX = 0, fromY = 0, toX = 0, toY = 0;
+        int moves = 0;
+    };
+    static constexpr int kDragMoves = 8;
+    static constexpr std::chrono::milliseconds kDragMoveTime{30};
+    // Makes the next move of the drag under way, and at its end the release.
+    void moveDrag(ScreenDriver& driver);
+    std::optional<Drag> drag_;
     // The frame count when an expect-idle began; empty when none runs.
     std::optional<uint64_t> idleFrom_;
     // The condition a wait-fix, wait-follow, wait-route, wait-rows or wait-demo waits

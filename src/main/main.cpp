@@ -17,6 +17,7 @@
 #include "datafile/CustomisationTable.h"
 #include "graphics/3d/LandmarkRenderer.h"
 #include "graphics/3d/Map3DObjects.h"
+#include "main/FixFrames.h"
 #include "main/LinuxApplication.h"
 #include "main/ProgramContent.h"
 #include "main/ProgramFavourites.h"
@@ -174,7 +175,11 @@ int runProgram(const ProgramOptions& options) {
         unsetenv(kScriptLineVariable);
     }
 
+    // The map's frames at the fed recording's first fix; it outlives the
+    // application, whose receiver tells it every published reading.
+    FixFrames fixFrames;
     LinuxApplication app(appName);
+    app.navigation().gpsFix->addListener(&fixFrames);
     app.environment().programFolder = platform::programFolder();
     if (options.demo) {
         app.useDemoDrive();
@@ -186,15 +191,18 @@ int runProgram(const ProgramOptions& options) {
     // (the reading when it was started; the old source is stopped then).
     uint32_t readingsBefore = 0;
     uint32_t fedAfter = 0;
-    // The frames the map had drawn when the fed recording's fix was first
-    // seen: only frames drawn after it can follow the car.
+    // The frames the map had drawn when the fed recording's fix was
+    // published: only frames drawn after it can follow the car. A fix
+    // published before the count was armed counts from when it was seen.
     std::optional<uint64_t> framesAtFix;
     auto readings = [&app] { return app.navigation().gpsFix ? app.navigation().gpsFix->sample().reading : 0u; };
-    script.setGpsFeeder([&app, &readingsBefore, &fedAfter, &framesAtFix, readings](
+    script.setGpsFeeder([&app, &readingsBefore, &fedAfter, &framesAtFix, &fixFrames, readings](
                             const std::string& path, uint32_t speed, std::string& reason) {
         readingsBefore = readings();
         if (!app.gps().playRecording(path, reason, speed)) return false;
         fedAfter = readings();
+        MapDialog* map = mapDialog(app);
+        fixFrames.arm(map != nullptr ? &map->mapView() : nullptr, fedAfter);
         framesAtFix.reset();
         return true;
     });
@@ -279,18 +287,19 @@ int runProgram(const ProgramOptions& options) {
     script.setCondition("front", [&app] { return app.frontRequests() > 0; });
     // A first view that already holds the car's start shows it in a frame
     // drawn before the fix: the map follows the car only in a frame begun
-    // after the fix was seen (two frames on).
+    // after the fix was published (two frames on from the count then, so
+    // that a wait asked once the map has settled on the car passes).
     // Likewise, once the map was seen held away from the car, it follows
     // again only in a frame begun after that: the held frame may have the
     // car drive into its edge while the frame that centres it is drawn.
     uint64_t framesWhenAway = 0;
-    script.setCondition("follow", [&app, &framesAtFix, &framesWhenAway, fedFix] {
+    script.setCondition("follow", [&app, &framesAtFix, &framesWhenAway, &fixFrames, fedFix] {
         MapDialog* map = mapDialog(app);
         if (map == nullptr) return false;
         const uint64_t drawn = map->mapView().framesDrawn();
         if (!framesAtFix) {
             if (!fedFix()) return false;
-            framesAtFix = drawn;
+            framesAtFix = fixFrames.framesAtFix().value_or(drawn);
         }
         return drawn >= std::max(*framesAtFix, framesWhenAway) + 2 && mapShowsCar(app);
     });
