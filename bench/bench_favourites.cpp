@@ -154,8 +154,9 @@ BENCHMARK(BM_ExportKml10000)->Unit(benchmark::kMillisecond);
 class TrafficEvents : public korvel::TrafficEventTable {
 public:
     std::vector<korvel::FeedTrafficEvent> trafficEvents() const override { return events; }
-    void addTrafficEvent(const korvel::FeedTrafficEvent& event) override { events.push_back(event); }
-    void clearTraffic() override { events.clear(); }
+    void replaceTraffic(const std::vector<korvel::FeedTrafficEvent>& feed, const std::function<bool()>&) override {
+        events = feed;
+    }
     void requestTrafficCheck() override {}
 
     std::vector<korvel::FeedTrafficEvent> events;
