@@ -83,3 +83,8 @@ add_test(NAME korvel.ParkingAhead
                  -DSCRIPT=${scripts}/parking-ahead.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^dialog MapDialog\n"
                  "-DEXPECT_PROMPTS=^play \"62\"\nplay \"route_calculation\"\nsay [0-9]+ m \"Arrive at your destination.\"\n$"
                  -DSHOTS=${device}/parking-ahead/parking-ahead.png -P ${run})
+# Both tap or choose a place a given time into the drive: on a machine kept
+# busy the car has driven on by then and the place is another, so they run
+# with the quiet part of the test run.
+set_tests_properties(korvel.TappedRoad.25 korvel.TappedRoad.45 korvel.TappedRoad.65 korvel.TappedRoad.45-held
+                     korvel.ParkingAhead PROPERTIES LABELS quiet)
