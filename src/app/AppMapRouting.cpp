@@ -143,6 +143,9 @@ void AppMapRouting::routeChanged(RouteChange change, const RouteMarks& marks) {
             placeMarks(*map, marks);
             map->enterRouteOverview();
             break;
+        case RouteChange::AwaitingStart:
+            map->showConfigMessage();
+            break;
     }
 }
 

@@ -370,7 +370,11 @@ void AppRouting::answer(const RouteEventRecord& record) {
             speak(record.voiceItem);
             break;
         case RouteEvent::ShowMessage:
-            showMessage(record.messageId);
+            if (record.messageId == RouteMessage::StartWithoutFix) {
+                show(RouteChange::AwaitingStart);
+            } else {
+                showMessage(record.messageId);
+            }
             break;
         case RouteEvent::ShowRouteOverview:
             show(RouteChange::Overview);

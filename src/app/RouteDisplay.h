@@ -36,6 +36,9 @@ enum class RouteChange {
     // A destination of direct guidance was set: the whole way to it is
     // shown.
     Overview,
+    // Direct guidance without a fix starts at the map's centre and waits:
+    // the user is asked whether to start the simulated drive.
+    AwaitingStart,
 };
 
 class RouteDisplay {

@@ -210,9 +210,14 @@ TEST(AppRoutingTest, AdventureModeShowsTheWayToTheDestination) {
 
     const MapPoint target = card.north(card.east, 100);
     routing.navigateTo(target, "East");
-    ASSERT_FALSE(display.changes.empty());
-    EXPECT_EQ(display.changes.back().first, RouteChange::Overview);
-    const RouteMarks& shown = display.changes.back().second;
+    // Without a fix the display is asked to put the start question, and no
+    // notice of its own is shown.
+    ASSERT_GE(display.changes.size(), 2u);
+    EXPECT_EQ(display.changes.back().first, RouteChange::AwaitingStart);
+    EXPECT_EQ(dynamic_cast<OptionPane*>(card.app.dialogStack()->top()), nullptr);
+    const auto& overview = display.changes[display.changes.size() - 2];
+    EXPECT_EQ(overview.first, RouteChange::Overview);
+    const RouteMarks& shown = overview.second;
     EXPECT_EQ(shown.origin, display.centre);
     EXPECT_EQ(shown.destination, target);
 

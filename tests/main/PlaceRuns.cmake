@@ -53,6 +53,17 @@ add_test(NAME korvel.AdventureDrive
                  "-DEXPECT_OUTPUT=^dialog MapDialog\nfield Altitude \"460\"\nfield TravelledDistance \" *[0-9.]+\"\n(${field_line})*field GuideLine \"-?[0-9]+ -?[0-9]+ -?[0-9]+ -?[0-9]+ towards 3[2-5][0-9]\"\n(${field_line})*dialog MapDialog\nfield Altitude \"460\"\nfield DistanceDestination \"2\\.[0-9]\"\n(${field_line})*dialog MapDialog\n(field (Speed|Hour) \"[^\"]*\"\n)+$"
                  "-DSHOTS=${device}/adventure/adventure-start.png;${device}/adventure/adventure-arrived.png" -P ${run})
 
+# Adventure mode without a GPS position: choosing Home asks, naming the
+# program, whether to start the simulated drive from the map's middle; Yes
+# starts it, and the simulated car drives towards Home.
+add_test(NAME korvel.AdventureWithoutFix
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/adventure-no-fix -DFRESH=1 -DSIZE=800x480
+                 -DSCRIPT=${scripts}/adventure-no-fix.txt
+                 "-DPRE_SQL=UPDATE settings SET value = 'true' WHERE key = 'AdventureMode'; UPDATE settings SET value = '5705771' WHERE key = 'HomeX'; UPDATE settings SET value = '28294301' WHERE key = 'HomeY';"
+                 -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog OptionPane\nfield Message \"Korvel has no GPS position yet\\. Show the route as a simulated drive\\?\"\ndialog MapDialog\n(${field_line})*field DistanceDestination \"2\\.2\"\n(${field_line})*dialog MapDialog\n(${field_line})*field DistanceDestination \"2\\.1\"\n"
+                 "-DSHOTS=${device}/adventure-no-fix/adventure-no-fix-question.png;${device}/adventure-no-fix/adventure-no-fix-drive.png" -P ${run})
+
 # A place ahead on the car's own road, tapped on the followed map while the
 # car drives at five times its speed, at three moments of the drive, and
 # once with the route finder held until the car has driven past it: each

@@ -156,7 +156,8 @@ void RouteFinder::setDestination(MapPoint target) {
                            std::max(start.y, target.y)};
     notifyListeners(RouteEventRecord::routeOverview(routeBounds_));
     if (host_.itineraryNavigated()) notifyListeners(RouteEvent::ItineraryDestinationChanged);
-    if (!fromFix) notifyListeners(RouteEventRecord::withMessage(RouteEvent::ShowMessage, 30));
+    if (!fromFix)
+        notifyListeners(RouteEventRecord::withMessage(RouteEvent::ShowMessage, RouteMessage::StartWithoutFix));
 }
 
 uint32_t RouteFinder::straightDistance(const RouteEndpoint& a, const RouteEndpoint& b, bool useSecond) {

@@ -28,6 +28,9 @@ inline constexpr uint32_t NoDestination = 103;
 inline constexpr uint32_t Cancelled = 189;
 inline constexpr uint32_t NotConnected = 196;
 inline constexpr uint32_t UnsafeDestination = 612;
+// Not a failure: direct guidance without a fix starts at the map's centre
+// and asks the user whether to start the simulated drive.
+inline constexpr uint32_t StartWithoutFix = 30;
 }  // namespace RouteMessage
 
 // What a route is weighed by: time, distance, distance on foot, or nothing
