@@ -23,7 +23,7 @@
 namespace korvel {
 namespace {
 
-// The receiver as the program's routing host hands it on.
+// The receiver and the motion model as the program's hosts hand them on.
 struct RouteHost : test::FakeRouteFinderHost {
     explicit RouteHost(const GpsFix& gps) : gps(gps) {}
     PositionSample fix() const override { return gps.sample(); }
@@ -31,7 +31,12 @@ struct RouteHost : test::FakeRouteFinderHost {
 };
 
 struct GuidedHost : test::FakeGuidanceHost {
+    GuidedHost(const GpsFix& gps, const MotionModel& motion) : gps(gps), motion(motion) {}
+    PositionSample fix() const override { return gps.sample(); }
+    const MatchRecord* match() const override { return motion.record().placed() ? &motion.record() : nullptr; }
     bool metricUnits() const override { return true; }
+    const GpsFix& gps;
+    const MotionModel& motion;
 };
 
 struct Counting : GuidanceListener {
@@ -62,7 +67,7 @@ void BM_SessionStepWhileNavigating(benchmark::State& state) {
     MapRoads roads(registry);
     MotionModel motion(roads, gps);
     TextVoice voice([](const std::string&) {});
-    GuidedHost guided;
+    GuidedHost guided(gps, motion);
     RouteMonitor monitor(guided, voice, nullptr);
     RouteHost routeHost(gps);
     RouteFinder finder(registry, routeHost);

@@ -33,21 +33,17 @@ protected:
 
     // The motion model's match on a segment of the route (null: off it).
     void matchAt(MapPoint position, const RouteSegment* segment, MatchRecord::State state = MatchRecord::kOnRoad) {
-        matched.state = state;
-        matched.position = position;
-        matched.routeSegment = segment;
-        handOver();
+        host.hasMatch = true;
+        host.matched.state = state;
+        host.matched.position = position;
+        host.matched.routeSegment = segment;
     }
 
     void setFix(int quality, float speedKmh, int previousQuality = 3) {
-        gps.quality = quality;
-        gps.previousQuality = previousQuality;
-        gps.speedKmh = speedKmh;
-        handOver();
+        host.gps.quality = quality;
+        host.gps.previousQuality = previousQuality;
+        host.gps.speedKmh = speedKmh;
     }
-
-    // The reading and the match as the navigation session hands them over.
-    void handOver() { monitor.setReading(gps, matched); }
 
     // Drives the simulation to its end; false when it never arrives.
     bool driveToTheEnd() {
@@ -62,8 +58,6 @@ protected:
     RecordingGuidanceHost host;
     RecordingVoice voice;
     RouteMonitor monitor{host, voice, nullptr};
-    PositionSample gps;
-    MatchRecord matched;
 };
 
 const char* const kCrossroadsForReroute =
@@ -128,12 +122,11 @@ TEST(RouteMonitorSnapshot, IsPublishedBeforeTheMonitorTellsAndStaysAsTaken) {
     const std::shared_ptr<const VehicleOnRoute> started = monitor.vehicleOnRoute();
     EXPECT_EQ(*started, (VehicleOnRoute{MonitorState::OnRoute, route->head(), nullptr}));
 
-    PositionSample gps{3, 3, 50, 90, between(scenario.at('A'), scenario.at('B')), 0};
-    MatchRecord matched;
-    matched.state = MatchRecord::kOnRoad;
-    matched.position = gps.position;
-    matched.routeSegment = route->head();
-    monitor.setReading(gps, matched);
+    host.gps = {3, 3, 50, 90, between(scenario.at('A'), scenario.at('B')), 0};
+    host.hasMatch = true;
+    host.matched.state = MatchRecord::kOnRoad;
+    host.matched.position = host.gps.position;
+    host.matched.routeSegment = route->head();
     monitor.update(10, false);
     ASSERT_EQ(host.heard.size(), 1u);
     EXPECT_EQ(host.heard[0].maneuverSegment, route->head()) << "published before the maneuver is told";
@@ -143,10 +136,9 @@ TEST(RouteMonitorSnapshot, IsPublishedBeforeTheMonitorTellsAndStaysAsTaken) {
     EXPECT_EQ(monitor.vehicleOnRoute(), stepped) << "nothing changed";
 
     // Off the route with a fix that has just become good: it leaves at once.
-    gps = {3, 1, 60, 90, scenario.at('E'), 0};
-    matched.position = scenario.at('E');
-    matched.routeSegment = nullptr;
-    monitor.setReading(gps, matched);
+    host.gps = {3, 1, 60, 90, scenario.at('E'), 0};
+    host.matched.position = scenario.at('E');
+    host.matched.routeSegment = nullptr;
     monitor.update(1000);
     ASSERT_EQ(host.heard.size(), 2u);
     EXPECT_FALSE(host.heard[1].following());
@@ -197,8 +189,7 @@ TEST_F(RouteMonitorTest, NoRerouteWithoutARoadOrAFix) {
         monitor.startGuidance(*route);
         setFix(c.quality, 60, c.quality);
         matchAt(scenario.at('E'), nullptr, c.state);
-        matched.tunnel = c.tunnel;
-        handOver();
+        host.matched.tunnel = c.tunnel;
         for (int i = 0; i < 20; ++i) monitor.update(1000);
         EXPECT_EQ(host.recalculations > 0, c.reroutes) << c.state << " " << c.quality;
     }
@@ -309,16 +300,14 @@ TEST_F(RouteMonitorTest, DirectGuidanceMeasuresToTheDestination) {
     monitor.update(1000);
     EXPECT_EQ(host.arrivals, 0);
     setFix(3, 40);
-    gps.position = between(from, to);
-    handOver();
+    host.gps.position = between(from, to);
     monitor.update(1000);
     const int32_t half = static_cast<int32_t>(geoDistance(from.x, from.y, to.x, to.y) * 500.0f);
     const GuidanceDisplay shown = monitor.takeDisplay();
     ASSERT_TRUE(shown.info.has_value());
     EXPECT_NEAR(shown.info->remainingDistance, half, 10);
     EXPECT_EQ(monitor.directBearing(), 90);
-    gps.position = to;
-    handOver();
+    host.gps.position = to;
     monitor.update(1000);
     EXPECT_EQ(host.arrivals, 1);
 }
@@ -377,10 +366,11 @@ TEST(RouteMonitorWithFinder, LeavingTheRouteComputesANewOne) {
     const std::shared_ptr<const Route> first = finder.currentRoute();
 
     // The vehicle went straight on at B towards D, at 60 km/h.
-    MatchRecord matched;
-    matched.state = MatchRecord::kOnRoad;
-    matched.position = scenario.at('D');
-    monitor.setReading({3, 3, 60, 90, scenario.at('D'), 0}, matched);
+    host.gps = {3, 3, 60, 90, scenario.at('D'), 0};
+    host.hasMatch = true;
+    host.matched.state = MatchRecord::kOnRoad;
+    host.matched.position = scenario.at('D');
+    host.matched.routeSegment = nullptr;
     routing.motion = pickAtNode(scenario.entry(), scenario.node('D'));
     for (int tick = 0; tick < 5; ++tick) follower.step(1000, routing.fixInfo);
     EXPECT_EQ(host.recalculations, 1);
@@ -423,10 +413,11 @@ TEST(RouteMonitorWithFinder, ACarParkedBesideTheDestinationHasArrived) {
             geoDistance(destination.x, destination.y, destination.x + 1000, destination.y) * 1000.0f;
         const MapPoint parked{destination.x + static_cast<int32_t>(c.metresEast / metresPerThousand * 1000.0f),
                               destination.y};
-        MatchRecord matched;
-        matched.state = MatchRecord::kOnRoad;
-        matched.position = parked;
-        monitor.setReading({3, 3, 0, 90, parked, 0}, matched);
+        host.gps = {3, 3, 0, 90, parked, 0};
+        host.hasMatch = true;
+        host.matched.state = MatchRecord::kOnRoad;
+        host.matched.position = parked;
+        host.matched.routeSegment = nullptr;
         for (int tick = 0; tick < 10; ++tick) follower.step(1000, routing.fixInfo);
         EXPECT_EQ(host.arrivals, c.arrives ? 1 : 0);
         EXPECT_EQ(host.recalculations > 0, !c.arrives);
