@@ -11,8 +11,7 @@ namespace korvel::fuzz {
 class NoTraffic : public TrafficEventTable {
 public:
     std::vector<FeedTrafficEvent> trafficEvents() const override { return {}; }
-    void addTrafficEvent(const FeedTrafficEvent&) override {}
-    void clearTraffic() override {}
+    void replaceTraffic(const std::vector<FeedTrafficEvent>&, const std::function<bool()>&) override {}
     void requestTrafficCheck() override {}
 };
 

@@ -6,12 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* path = korvel::fuzz::scratchPath("fuzz_device_profile", ".ini");
     if (!korvel::fuzz::writeScratch(path, data, size)) return 0;
     korvel::platform::PlatformProfile profile;
-    profile.loadDevice(path);
+    profile.readDevice(std::string_view(reinterpret_cast<const char*>(data), size));
     profile.gpsInt("Port");
     profile.powerInt("Power.Off");
     profile.gpsPort();
