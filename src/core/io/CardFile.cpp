@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -25,11 +26,13 @@ std::string tooLarge(size_t limit) {
     return "it is larger than " + std::to_string(limit) + " bytes";
 }
 
-// Reads the open regular file up to one byte past the limit, so that a file
-// that grew since it was measured is refused as well.
-CardFileText readOpenFile(int handle, const std::string& path, size_t limit) {
+// Reads the open regular file up to one byte past its measured size, so
+// that one grown past the limit since it was measured is refused too. The
+// buffer is the file's size, not the limit's: imagery tiles are read while
+// the map draws.
+CardFileText readOpenFile(int handle, const std::string& path, size_t measured, size_t limit) {
     CardFileText file;
-    file.bytes.resize(limit + 1);
+    file.bytes.resize(std::min(measured, limit) + 1);
     const ssize_t got = readFully(handle, file.bytes.data(), file.bytes.size());
     if (got < 0) {
         return refusedFile(path, std::strerror(errno));
@@ -59,7 +62,7 @@ CardFileText readCardFile(const std::string& path, size_t limit) {
     } else if (uint64_t(info.st_size) > limit) {
         file = refusedFile(path, tooLarge(limit));
     } else {
-        file = readOpenFile(handle, path, limit);
+        file = readOpenFile(handle, path, size_t(info.st_size), limit);
     }
     ::close(handle);
     return file;
