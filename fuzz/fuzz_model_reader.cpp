@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the 3D model reader (header only and full reads)
 // and writes back whatever it accepted.
-#include "graphics/3d/ModelStream.h"
-#include "graphics/3d/Scene.h"
+#include "graphics/model/ModelStream.h"
+#include "graphics/model/Scene.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     korvel::ModelStream stream;

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the texture decoders (sniffed and each one
 // directly) and resamples whatever decodes to the sizes an upload makes.
-#include "graphics/3d/ModelStream.h"
 #include "graphics/3d/Texture.h"
+#include "graphics/model/ModelStream.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "LandmarkModels.h"
 
 #include "geometry/WorldUnits.h"
-#include "graphics/3d/Bounds.h"
+#include "graphics/model/Bounds.h"
 #include "model/ModelArchiveWriter.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // look-at feeds the GL model-view matrix and the renderer's frustum planes.
 #pragma once
 
-#include "graphics/3d/FixedMath.h"
+#include "graphics/model/FixedMath.h"
 
 namespace korvel {
 

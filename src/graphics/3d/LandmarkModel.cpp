@@ -1,7 +1,8 @@
 #include "graphics/3d/LandmarkModel.h"
 
 #include "graphics/3d/LandmarkRenderer.h"
-#include "graphics/3d/ModelStore.h"
+#include "graphics/3d/SceneDrawing.h"
+#include "graphics/model/ModelStore.h"
 
 #include <GLES/gl.h>
 
@@ -62,7 +63,8 @@ Scene* LandmarkModel::scene(ModelStore* store) {
     auto scene = std::make_unique<Scene>();
     ModelReader reader(stream.get());
     reader.setMode(ModelReader::Always);
-    if (!stream->setWindow(start, ends_[level_ - 1] - start) || !scene->setReader(&reader)) {
+    if (!stream->setWindow(start, ends_[level_ - 1] - start) || !scene->setReader(&reader) ||
+        !loadSceneTextures(*scene)) {
         return nullptr;
     }
     if (scenes_.empty()) {
@@ -81,7 +83,7 @@ Scene* LandmarkModel::scene(ModelStore* store) {
 
 void LandmarkModel::draw(bool plain) {
     if (const Scene* s = scene()) {
-        s->draw(plain);
+        drawScene(*s, plain);
         return;
     }
     drawBox(plain);

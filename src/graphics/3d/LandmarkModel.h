@@ -3,8 +3,8 @@
 // ranges of the model's entry. Without a loaded level it draws its box.
 #pragma once
 
-#include "graphics/3d/Bounds.h"
-#include "graphics/3d/Scene.h"
+#include "graphics/model/Bounds.h"
+#include "graphics/model/Scene.h"
 
 #include <cstdint>
 #include <memory>

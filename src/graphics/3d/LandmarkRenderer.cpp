@@ -1,6 +1,6 @@
 #include "graphics/3d/LandmarkRenderer.h"
 
-#include "graphics/3d/ModelStore.h"
+#include "graphics/model/ModelStore.h"
 
 #include <GLES/gl.h>
 

@@ -4,7 +4,7 @@
 #include "graphics/3d/LandmarkModel.h"
 #include "graphics/3d/LandmarkRenderer.h"
 #include "graphics/3d/MatrixMath.h"
-#include "graphics/3d/ModelStore.h"
+#include "graphics/model/ModelStore.h"
 
 #include <GLES/gl.h>
 #include <unistd.h>

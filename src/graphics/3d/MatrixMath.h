@@ -3,7 +3,7 @@
 // Matrices are sixteen values in GL column-major order (element 4·col + row).
 #pragma once
 
-#include "graphics/3d/FixedMath.h"
+#include "graphics/model/FixedMath.h"
 
 namespace korvel {
 

@@ -2,7 +2,7 @@
 // with their frustum planes for visibility tests, all in 16.16.
 #pragma once
 
-#include "graphics/3d/Bounds.h"
+#include "graphics/model/Bounds.h"
 
 #include <array>
 

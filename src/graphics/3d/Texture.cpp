@@ -1,6 +1,6 @@
 #include "graphics/3d/Texture.h"
 
-#include "graphics/3d/ModelStream.h"
+#include "graphics/model/ModelStream.h"
 
 #include <GLES/gl.h>
 

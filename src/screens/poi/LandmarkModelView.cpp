@@ -3,8 +3,8 @@
 #include "graphics/3d/Camera3D.h"
 #include "graphics/3d/LandmarkModel.h"
 #include "graphics/3d/LandmarkRenderer.h"
-#include "graphics/3d/ModelStore.h"
 #include "graphics/canvas/RasterCanvas.h"
+#include "graphics/model/ModelStore.h"
 #include "ui/theme/UIScheme.h"
 
 #include <GLES/gl.h>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "core/threading/Stopwatch.h"
-#include "graphics/3d/FixedMath.h"
+#include "graphics/model/FixedMath.h"
 #include "ui/TickReceiver.h"
 #include "ui/UIComponent.h"
 

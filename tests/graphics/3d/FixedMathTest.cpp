@@ -1,6 +1,6 @@
 #include "graphics/3d/Camera3D.h"
-#include "graphics/3d/FixedMath.h"
 #include "graphics/3d/MatrixMath.h"
+#include "graphics/model/FixedMath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "graphics/3d/Camera3D.h"
 #include "graphics/3d/LandmarkModel.h"
 #include "graphics/3d/LandmarkRenderer.h"
-#include "graphics/3d/ModelStore.h"
-#include "graphics/3d/Scene.h"
+#include "graphics/model/ModelStore.h"
+#include "graphics/model/Scene.h"
 #include "model/ModelArchiveWriter.h"
 #include "support/TempDir.h"
 

@@ -1,7 +1,7 @@
 #include "graphics/3d/LandmarkModel.h"
 #include "graphics/3d/LandmarkRenderer.h"
 #include "graphics/3d/Map3DObjects.h"
-#include "graphics/3d/ModelStore.h"
+#include "graphics/model/ModelStore.h"
 #include "model/ModelArchiveWriter.h"
 #include "support/TempDir.h"
 

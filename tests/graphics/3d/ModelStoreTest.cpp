@@ -1,5 +1,5 @@
 #include "graphics/3d/LandmarkModel.h"
-#include "graphics/3d/ModelStore.h"
+#include "graphics/model/ModelStore.h"
 #include "model/ModelArchiveWriter.h"
 #include "support/TempDir.h"
 

@@ -1,5 +1,5 @@
-#include "graphics/3d/ModelStream.h"
-#include "graphics/3d/TriangleStrips.h"
+#include "graphics/model/ModelStream.h"
+#include "graphics/model/TriangleStrips.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Buildings extruded from their outlines, read back as the landmark
 // renderer reads them.
-#include "graphics/3d/ModelStream.h"
-#include "graphics/3d/Scene.h"
+#include "graphics/model/ModelStream.h"
+#include "graphics/model/Scene.h"
 #include "model/ModelArchiveWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "graphics/3d/ModelStream.h"
-#include "graphics/3d/Scene.h"
+#include "graphics/model/ModelStream.h"
+#include "graphics/model/Scene.h"
 #include "model/ModelArchiveWriter.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "graphics/3d/ModelStream.h"
 #include "graphics/3d/Texture.h"
+#include "graphics/model/ModelStream.h"
 
 #include <gtest/gtest.h>
 

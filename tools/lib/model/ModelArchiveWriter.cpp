@@ -1,7 +1,7 @@
 #include "model/ModelArchiveWriter.h"
 
-#include "graphics/3d/ModelStream.h"
-#include "graphics/3d/Scene.h"
+#include "graphics/model/ModelStream.h"
+#include "graphics/model/Scene.h"
 
 #include <cmath>
 #include <cstring>

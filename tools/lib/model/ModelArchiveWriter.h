@@ -2,7 +2,7 @@
 // the directory's start, size; little-endian) followed by the entries.
 #pragma once
 
-#include "graphics/3d/FixedMath.h"
+#include "graphics/model/FixedMath.h"
 
 #include <cstdint>
 #include <string>

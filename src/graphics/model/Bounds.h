@@ -2,7 +2,7 @@
 // corner, the nine words models and landmark records carry.
 #pragma once
 
-#include "graphics/3d/FixedMath.h"
+#include "graphics/model/FixedMath.h"
 
 namespace korvel {
 

@@ -1,4 +1,4 @@
-#include "graphics/3d/ModelStream.h"
+#include "graphics/model/ModelStream.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/io/File.h"
-#include "graphics/3d/ModelStream.h"
+#include "graphics/model/ModelStream.h"
 #include "graphics/util/IdMap.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "graphics/3d/FixedMath.h"
+#include "graphics/model/FixedMath.h"
 
 #include <cmath>
 #include <numbers>

@@ -17,8 +17,6 @@ public:
     // minimumLength + 2 triangles stay loose.
     TriangleStrips(const uint16_t* indices, uint32_t indexCount, int minimumLength);
 
-    // Vertex, normal and texture-coordinate pointers are the caller's.
-    void draw() const;
     // u16 strip count, u16 loose count, the strip, the loose indices.
     bool write(ModelStream& stream) const;
     void clear();

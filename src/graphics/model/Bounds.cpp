@@ -1,6 +1,6 @@
-#include "graphics/3d/Bounds.h"
+#include "graphics/model/Bounds.h"
 
-#include "graphics/3d/ModelStream.h"
+#include "graphics/model/ModelStream.h"
 
 #include <algorithm>
 

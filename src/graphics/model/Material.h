@@ -1,11 +1,14 @@
-// The surface of a mesh: colours, shininess and an optional texture from the
-// model store, shared through the renderer's texture cache.
+// The surface of a mesh: colours, shininess and the id of an optional
+// texture in the model store. The 3D renderer loads the texture and hands
+// the material its share of it, which the material gives back when it goes.
 #pragma once
 
-#include "graphics/3d/FixedMath.h"
+#include "graphics/model/FixedMath.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 namespace korvel {
 
@@ -22,19 +25,11 @@ public:
     using Colour = std::array<Fixed, 4>;
 
     Material() = default;
-    ~Material();
     Material(const Material&) = delete;
     Material& operator=(const Material&) = delete;
 
     bool read(ModelStream& stream);
     bool write(ModelStream& stream) const;
-
-    void apply() const;
-    void unapply() const;
-    // Loads the texture of the texture id through the renderer's store and
-    // cache; false when there is none to load or it cannot be read.
-    bool loadTexture();
-    void releaseTexture();
 
     const Colour& ambient() const { return ambient_; }
     const Colour& diffuse() const { return diffuse_; }
@@ -43,7 +38,10 @@ public:
     uint32_t reserved() const { return reserved_; }
     uint32_t textureId() const { return textureId_; }
     uint8_t flags() const { return flags_; }
-    const Texture* texture() const { return texture_; }
+    const Texture* texture() const { return texture_.get(); }
+    // The loaded texture of the texture id; its release goes with the last
+    // share, so a material need not know who loaded it.
+    void setTexture(std::shared_ptr<const Texture> texture) { texture_ = std::move(texture); }
     void setAmbient(const Colour& c) { ambient_ = c; }
     void setDiffuse(const Colour& c) { diffuse_ = c; }
     void setSpecular(const Colour& c) { specular_ = c; }
@@ -61,7 +59,7 @@ private:
     uint32_t reserved_ = 0;
     uint32_t textureId_ = 0;
     uint8_t flags_ = kRepeatS | kRepeatT;
-    Texture* texture_ = nullptr;
+    std::shared_ptr<const Texture> texture_;
 };
 
 }  // namespace korvel

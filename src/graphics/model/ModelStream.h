@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/io/File.h"
-#include "graphics/3d/FixedMath.h"
+#include "graphics/model/FixedMath.h"
 #include "graphics/util/ShortString.h"
 
 #include <cstdint>

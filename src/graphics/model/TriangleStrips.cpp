@@ -1,8 +1,6 @@
-#include "graphics/3d/TriangleStrips.h"
+#include "graphics/model/TriangleStrips.h"
 
-#include "graphics/3d/ModelStream.h"
-
-#include <GLES/gl.h>
+#include "graphics/model/ModelStream.h"
 
 #include <algorithm>
 #include <array>
@@ -144,15 +142,6 @@ TriangleStrips::TriangleStrips(std::vector<uint16_t> strip, std::vector<uint16_t
 
 TriangleStrips::TriangleStrips(const uint16_t* indices, uint32_t indexCount, int minimumLength) {
     buildTriangleStrips(*this, indices, indexCount, minimumLength);
-}
-
-void TriangleStrips::draw() const {
-    if (!strip_.empty()) {
-        glDrawElements(GL_TRIANGLE_STRIP, GLsizei(strip_.size()), GL_UNSIGNED_SHORT, strip_.data());
-    }
-    if (!loose_.empty()) {
-        glDrawElements(GL_TRIANGLES, GLsizei(loose_.size()), GL_UNSIGNED_SHORT, loose_.data());
-    }
 }
 
 bool TriangleStrips::write(ModelStream& stream) const {

@@ -1,8 +1,6 @@
-#include "graphics/3d/Scene.h"
+#include "graphics/model/Scene.h"
 
-#include "graphics/3d/ModelStream.h"
-
-#include <GLES/gl.h>
+#include "graphics/model/ModelStream.h"
 
 #include <algorithm>
 
@@ -106,30 +104,6 @@ bool MeshNode::write(ModelStream& s) const {
     return strips_ ? strips_->write(s) : (writeUInt16(s, 0) && writeUInt16(s, 0));
 }
 
-void MeshNode::draw(bool plain) const {
-    if (!strips_ || vertices_.empty()) {
-        return;
-    }
-    glVertexPointer(3, GL_FIXED, 0, vertices_.data());
-    glNormalPointer(GL_FIXED, 0, normals_.data());
-    if (plain) {
-        strips_->draw();
-        return;
-    }
-    const Material* material =
-        materialIndex_ < owner_->materials().count() ? owner_->materials()[materialIndex_] : nullptr;
-    if (material && material->texture() && !texCoords_.empty()) {
-        glTexCoordPointer(2, GL_FIXED, 0, texCoords_.data());
-    }
-    if (material) {
-        material->apply();
-    }
-    strips_->draw();
-    if (material) {
-        material->unapply();
-    }
-}
-
 void MeshNode::computeBounds() {
     if (vertices_.empty()) {
         bounds_ = Bounds();
@@ -180,12 +154,6 @@ bool Scene::setReader(ModelReader* reader) {
     return reader && reader->read(*this);
 }
 
-void Scene::draw(bool plain) const {
-    for (int i = 0; i < children_.count(); ++i) {
-        children_[i]->draw(plain);
-    }
-}
-
 void Scene::computeBounds() {
     for (int i = 0; i < children_.count(); ++i) {
         children_[i]->computeBounds();
@@ -229,7 +197,7 @@ void Scene::clear(bool keepStructure) {
 }
 
 bool Scene::addMeshNode() {
-    auto node = std::make_unique<MeshNode>(this);
+    auto node = std::make_unique<MeshNode>();
     if (!children_.insert(node.get(), 0)) {
         return false;
     }
@@ -252,15 +220,6 @@ uint32_t Scene::vertexCount() const {
         sum += children_[i]->vertexCount();
     }
     return sum;
-}
-
-bool Scene::loadTextures() {
-    for (int i = 0; i < materials_.count(); ++i) {
-        if (materials_[i]->textureId() != 0 && !materials_[i]->loadTexture()) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool Scene::save(ModelStream& s) const {
@@ -360,7 +319,7 @@ bool ModelReader::readBody(Scene& scene) {
             return false;
         }
     }
-    return scene.loadTextures();
+    return true;
 }
 
 }  // namespace korvel

@@ -2,9 +2,9 @@
 // is read from and written to the model file format (magic 0xCABA).
 #pragma once
 
-#include "graphics/3d/Bounds.h"
-#include "graphics/3d/Material.h"
-#include "graphics/3d/TriangleStrips.h"
+#include "graphics/model/Bounds.h"
+#include "graphics/model/Material.h"
+#include "graphics/model/TriangleStrips.h"
 #include "graphics/util/IndexedList.h"
 
 #include <cstdint>
@@ -15,7 +15,6 @@ namespace korvel {
 
 class ModelReader;
 class ModelStream;
-class Scene;
 
 class SceneNode {
 public:
@@ -24,7 +23,6 @@ public:
     virtual ~SceneNode() = default;
     virtual int kind() const = 0;  // 1 scene, 2 mesh
     virtual bool setReader(ModelReader* reader) = 0;
-    virtual void draw(bool plain) const = 0;
     virtual void computeBounds() = 0;
     virtual void scale(Fixed sx, Fixed sy, Fixed sz) = 0;
     virtual void translate(Fixed dx, Fixed dy, Fixed dz) = 0;
@@ -47,12 +45,9 @@ protected:
 
 class MeshNode : public SceneNode {
 public:
-    explicit MeshNode(Scene* owner) : owner_(owner) {}
-
     int kind() const override { return 2; }
     // Meshes are only read as part of their scene.
     bool setReader(ModelReader* reader) override;
-    void draw(bool plain) const override;
     void computeBounds() override;
     void scale(Fixed sx, Fixed sy, Fixed sz) override;
     void translate(Fixed dx, Fixed dy, Fixed dz) override;
@@ -80,7 +75,6 @@ private:
     std::vector<Fixed> texCoords_;
     uint16_t materialIndex_ = 0;
     std::unique_ptr<TriangleStrips> strips_;
-    Scene* owner_;
 };
 
 class Scene : public SceneNode {
@@ -90,7 +84,6 @@ public:
 
     int kind() const override { return 1; }
     bool setReader(ModelReader* reader) override;
-    void draw(bool plain) const override;
     void computeBounds() override;
     void scale(Fixed sx, Fixed sy, Fixed sz) override;
     void translate(Fixed dx, Fixed dy, Fixed dz) override;
@@ -104,7 +97,6 @@ public:
     const IndexedList<MeshNode*>& children() const { return children_; }
     const IndexedList<Material*>& materials() const { return materials_; }
     uint32_t vertexCount() const;
-    bool loadTextures();
 
 private:
     IndexedList<MeshNode*> children_;

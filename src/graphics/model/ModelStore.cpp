@@ -1,4 +1,4 @@
-#include "graphics/3d/ModelStore.h"
+#include "graphics/model/ModelStore.h"
 
 #include <algorithm>
 
