@@ -5,8 +5,8 @@
 // first left. The peak memory of the process is reported as a counter.
 // Then what the program costs once started: the time from its start to the
 // map screen's first frame, the share of a core the map screen takes left
-// alone with no fix, and the share and peak memory of a drive played at
-// the recording's speed.
+// alone with no fix, and for a drive played at the recording's speed its
+// share, its peak memory and the memory it keeps once its landmarks went.
 #include <benchmark/benchmark.h>
 
 #include "harness/BelowGoal.h"
@@ -138,6 +138,15 @@ double cpuSeconds(pid_t pid) {
     return double(ticks) / double(sysconf(_SC_CLK_TCK));
 }
 
+// The memory the process holds resident now (VmRSS), in MiB; 0 once it has ended.
+double residentMiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
 // The share of a core (percent) the process takes for the seconds after it
 // printed its first line and settled for settleSeconds.
 Printed measureShare(double& percent, int settleSeconds, int seconds) {
@@ -249,22 +258,35 @@ void BM_IdleMapScreen(benchmark::State& state) {
 
 // Thirty seconds of a drive played at the recording's speed once the first
 // fix is in: the share of a core and the peak memory, each beside its goal.
+// The landmarks in view at the start are left behind within that half
+// minute and their GL context goes ten seconds after the last frame that
+// drew one: the memory the drive keeps after them is read ten seconds later,
+// beside the same goal.
 void BM_DriveAtRecordedSpeed(benchmark::State& state) {
     constexpr double kGoalPercent = 5;
     constexpr double kGoalMiB = 45;
-    const fs::path root = startedDevice("drive", "wait-frame 20000\nwait-fix 30000\nprint-dialog\nwait 32000\nquit\n");
+    const fs::path root = startedDevice("drive", "wait-frame 20000\nwait-fix 30000\nprint-dialog\nwait 42000\nquit\n");
     long peakKib = 0;
-    double percent = 0;
+    double percent = 0, afterLandmarksMiB = 0;
+    const Printed share = measureShare(percent, 0, 30);
+    const Printed measure = [&share, &afterLandmarksMiB](pid_t pid, int printout, double ms) {
+        share(pid, printout, ms);
+        if (printout > 0) return;
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        afterLandmarksMiB = residentMiB(pid);
+    };
     for (auto _ : state) {
-        if (root.empty() || !runOnce(root, peakKib, "measure.txt", {"--gps", kDrive}, measureShare(percent, 0, 30))) {
+        if (root.empty() || !runOnce(root, peakKib, "measure.txt", {"--gps", kDrive}, measure)) {
             state.SkipWithError("korvel did not drive: build korvel and the demo card");
             break;
         }
     }
     state.counters["cpu_percent"] = percent;
     state.counters["peak_MiB"] = double(peakKib) / 1024.0;
+    state.counters["after_landmarks_MiB"] = afterLandmarksMiB;
     state.SetLabel(korvel::bench::belowGoal("cpu", percent, kGoalPercent, "%") + "; " +
-                   korvel::bench::belowGoal("peak", double(peakKib) / 1024.0, kGoalMiB, "MiB"));
+                   korvel::bench::belowGoal("peak", double(peakKib) / 1024.0, kGoalMiB, "MiB") + "; " +
+                   korvel::bench::belowGoal("after the landmarks", afterLandmarksMiB, kGoalMiB, "MiB"));
     fs::remove_all(root);
 }
 

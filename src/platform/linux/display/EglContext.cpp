@@ -223,9 +223,12 @@ void EglContext::release() {
     if (context_) {
         eglDestroyContext(display_, context_);
     }
-    // The display itself stays initialised for the process: terminating it
-    // unloads Mesa's driver, which strands the driver's own allocations, and
-    // the next init would load it again.
+    // The display itself stays initialised for the process. Terminating it
+    // would unload Mesa's driver, about a sixth of what the driver keeps
+    // resident: the LLVM library under it is marked never to be unloaded.
+    // Each unload strands some of the driver's own allocations (a leak that
+    // the leak checker reports from a module no longer there), and the next
+    // init would load the driver again.
     eglReleaseThread();
     display_ = config_ = context_ = surface_ = nullptr;
     major_ = minor_ = 0;
