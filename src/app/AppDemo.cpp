@@ -16,6 +16,7 @@
 #include "ui/PointerEvent.h"
 #include "ui/panes/OptionPane.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <utility>
@@ -33,6 +34,9 @@ AppDemo::~AppDemo() {
         stack->macroRecorder().recordEnd();
     }
     player_.reset();
+    for (const AsideEvent& event : aside_) {
+        ports_.discard(event.code, event.param);
+    }
 }
 
 void AppDemo::startRecording() {
@@ -127,14 +131,77 @@ void AppDemo::noteScreen() {
     halve_ = false;
 }
 
+namespace {
+
+bool isPlayerEvent(int code) {
+    return code == kEventDemoCommand || code == kEventReplayKey || code == kEventReplayPointer;
+}
+
+}  // namespace
+
 void AppDemo::noteTaken(int code) {
-    if (code == kEventDemoCommand || code == kEventReplayKey || code == kEventReplayPointer) {
+    if (isPlayerEvent(code)) {
         ++eventsTaken_;
     }
 }
 
+void AppDemo::holdEvents(bool held) {
+    {
+        std::lock_guard guard(asideMutex_);
+        held_ = held;
+    }
+    if (!held) {
+        handBack();
+    }
+}
+
+bool AppDemo::setsAside(int code, intptr_t param) {
+    if (!isPlayerEvent(code)) {
+        return false;
+    }
+    std::lock_guard guard(asideMutex_);
+    if (auto back = std::find(handedBack_.begin(), handedBack_.end(), param); back != handedBack_.end()) {
+        handedBack_.erase(back);
+        return false;
+    }
+    if (!held_) {
+        return false;
+    }
+    aside_.push_back({code, param});
+    return true;
+}
+
+// Events the player posted after those set aside may already wait in the
+// queue: the ones handed back are known by their parameter, so that those
+// later ones are set aside in turn and the order holds.
+void AppDemo::handBack() {
+    std::lock_guard guard(asideMutex_);
+    size_t posted = 0;
+    while (posted < aside_.size() && poster_.notify(aside_[posted].code, aside_[posted].param) != 0) {
+        handedBack_.push_back(aside_[posted].param);
+        ++posted;
+    }
+    aside_.erase(aside_.begin(), aside_.begin() + static_cast<std::ptrdiff_t>(posted));
+}
+
+// Each look reads the screen first and hands the events set aside back
+// after it: under a hold the answer is the screen before them.
+int32_t AppDemo::topDialogId() {
+    const int32_t id = topDialogId_;
+    handBack();
+    return id;
+}
+
 DemoScreens::Origin AppDemo::pointerOrigin() {
-    return Origin{originX_, originY_, halve_, screenWidth_, screenHeight_};
+    const Origin origin{originX_, originY_, halve_, screenWidth_, screenHeight_};
+    handBack();
+    return origin;
+}
+
+uint32_t AppDemo::eventsTaken() {
+    const uint32_t taken = eventsTaken_;
+    handBack();
+    return taken;
 }
 
 }  // namespace korvel

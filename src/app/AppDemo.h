@@ -13,6 +13,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace korvel {
 
@@ -23,7 +25,8 @@ struct StoresWing;
 
 // The main window the player posts to (made before the demo), the data
 // folder, the dialog stack and the map screen, the registry, the database's
-// clock, and what notes that a recording starts (true) or ends.
+// clock, what notes that a recording starts (true) or ends, and what frees
+// an event's parameter that is never handled.
 struct DemoPorts {
     platform::MessageSink* mainWindow;
     const AppEnvironment& environment;
@@ -31,6 +34,7 @@ struct DemoPorts {
     const MapsWing& maps;
     const StoresWing& stores;
     std::function<void(bool recording)> noteRecording;
+    std::function<void(int code, intptr_t param)> discard;
 };
 
 // It also records UI macros, which the player replays later: the settings
@@ -64,10 +68,21 @@ public:
     // was noted.
     void noteTaken(int code);
 
+    // A hold on the handling of the player's events, for the program's
+    // scripted runs: while held, each event the player posts is set aside
+    // until the player next looks at the screen (its top dialog, a tap's
+    // origin or the count of events taken), and that look answers the
+    // screen as it was before them, as a busy user-interface thread would.
+    // Let go, the events set aside are handled in their order.
+    void holdEvents(bool held);
+    // Whether the user-interface thread sets this event aside instead of
+    // handling it now (it comes back through the queue).
+    bool setsAside(int code, intptr_t param);
+
     // DemoScreens, read on the player's thread.
-    int32_t topDialogId() override { return topDialogId_; }
+    int32_t topDialogId() override;
     Origin pointerOrigin() override;
-    uint32_t eventsTaken() override { return eventsTaken_; }
+    uint32_t eventsTaken() override;
 
 private:
     DemoPorts ports_;
@@ -80,6 +95,18 @@ private:
     std::atomic<int32_t> screenWidth_{0};
     std::atomic<int32_t> screenHeight_{0};
     std::atomic<uint32_t> eventsTaken_{0};
+
+    struct AsideEvent {
+        int code;
+        intptr_t param;
+    };
+    // Posts the events set aside again, in their order.
+    void handBack();
+    std::mutex asideMutex_;
+    bool held_ = false;
+    std::vector<AsideEvent> aside_;
+    // The parameters of events handed back and not yet seen again.
+    std::vector<intptr_t> handedBack_;
 };
 
 }  // namespace korvel

@@ -7,7 +7,9 @@
 #include "app/BootServices.h"
 #include "core/config/AppEnvironment.h"
 #include "mapdata/MapEntry.h"
+#include "mapdata/MapFile.h"
 #include "mapdata/MapRegistry.h"
+#include "mapview/MapView.h"
 #include "screens/map/MapDialog.h"
 #include "storage/DBManager.h"
 #include "storage/DatabaseClock.h"
@@ -50,11 +52,10 @@ bool AppDemoControl::start(int mode, const std::string& file) {
         return false;
     }
     const bool fromFile = !file.empty();
-    MapEntry* map = nullptr;
+    const MapFile* map = nullptr;
     if (!fromFile) {
-        map = ports_.maps.registry ? ports_.maps.registry->findMapByCountry(ports_.maps.registry->currentCountry)
-                                   : nullptr;
-        if (map == nullptr || !map->mapFile) {
+        map = demoMap();
+        if (map == nullptr) {
             if (DialogStack* stack = ports_.screens.dialogStack.get(); stack != nullptr) {
                 showMessagePane(*stack, kNoDemoMessage);
             }
@@ -76,7 +77,7 @@ bool AppDemoControl::start(int mode, const std::string& file) {
     }
     setRunning(mode);
     demo->player().setDemoMode(true);
-    const bool started = fromFile ? demo->player().playFile(file) : demo->player().playMapTrack(*map->mapFile);
+    const bool started = fromFile ? demo->player().playFile(file) : demo->player().playMapTrack(*map);
     if (!started) {
         // Nothing plays: the program goes back to where it was.
         std::fprintf(stderr, "demo: %s cannot be played\n", fromFile ? file.c_str() : "the map's demo");
@@ -84,6 +85,21 @@ bool AppDemoControl::start(int mode, const std::string& file) {
         flags_ &= ~(kDemoRunning | kDemoOther | kDemoInStore);
     }
     return started;
+}
+
+const MapFile* AppDemoControl::demoMap() const {
+    const MapRegistry* registry = ports_.maps.registry.get();
+    if (registry == nullptr) {
+        return nullptr;
+    }
+    if (const MapEntry* entry = registry->findMapByCountry(registry->currentCountry); entry != nullptr) {
+        return entry->mapFile.get();
+    }
+    // No fix has made a country current yet (the in-store demonstration
+    // starts with the program): the map under the map screen's centre.
+    auto* screen = dynamic_cast<MapDialog*>(ports_.screens.mapScreen);
+    return screen != nullptr ? registry->mapAt(screen->mapView().requestedCentre(), MapDialog::kCountryRadius)
+                             : nullptr;
 }
 
 bool AppDemoControl::stop() {

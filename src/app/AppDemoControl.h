@@ -11,6 +11,7 @@ namespace korvel {
 
 class AppEnvironment;
 class AppGps;
+class MapFile;
 struct BootServices;
 struct MapsWing;
 struct NavigationWing;
@@ -72,6 +73,8 @@ public:
 
 private:
     void markInStore(int country);
+    // The map whose demonstration plays: the current country's.
+    const MapFile* demoMap() const;
 
     DemoControlPorts ports_;
     uint32_t flags_ = 0;

@@ -75,6 +75,9 @@ void AppEventHandler::showBootError(const std::string& text, bool flag) {
 }
 
 void AppEventHandler::onAppEvent(int code, intptr_t param) {
+    if (ports_.navigation.demo && ports_.navigation.demo->setsAside(code, param)) {
+        return;
+    }
     handleAppEvent(code, param);
     // A playing demo reads the screen only once its own events were handled.
     if (ports_.navigation.demo) {

@@ -4,6 +4,7 @@
 #include "app/AppToolkitEnvironment.h"
 #include "app/AppWings.h"
 #include "core/text/LanguageTable.h"
+#include "geometry/WorldUnits.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
 #include "navigation/itinerary/Itinerary.h"
@@ -182,15 +183,20 @@ bool AppRouting::positionRead() const {
     return sample.position.x != kUnsetCoordinate && (sample.position.x != 0 || sample.position.y != 0);
 }
 
-RoadPick AppRouting::nearestRoad(MapPoint position, int32_t /*radius*/) const {
-    return roadWithin(position, kRoadSearchMetres);
+// A radius of 0 asks for the program's own search distance.
+RoadPick AppRouting::nearestRoad(MapPoint position, int32_t radius) const {
+    return radius > 0 ? roadWithinUnits(position, radius) : roadWithin(position, kRoadSearchMetres);
 }
 
 RoadPick AppRouting::roadWithin(MapPoint position, uint32_t metres) const {
+    return roadWithinUnits(position, static_cast<int32_t>(metres / kMetresPerUnit));
+}
+
+RoadPick AppRouting::roadWithinUnits(MapPoint position, int32_t units) const {
     if (position.x == kUnsetCoordinate || position.y == kUnsetCoordinate) {
         return {};
     }
-    return findNearestRoad(*ports_.maps.registry, position, metres);
+    return findRoadWithin(*ports_.maps.registry, position, units);
 }
 
 MapPoint AppRouting::mapViewCentre() const {

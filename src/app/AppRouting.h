@@ -231,6 +231,7 @@ private:
     std::optional<MapPoint> guideLineStart(const GuidanceSnapshot& snapshot) const;
     VoiceInstructions& voice();
     RoadPick roadWithin(MapPoint position, uint32_t metres) const;
+    RoadPick roadWithinUnits(MapPoint position, int32_t units) const;
     // The receiver gave a position: a fix, or a reading it does not trust yet.
     bool positionRead() const;
 

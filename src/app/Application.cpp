@@ -376,9 +376,10 @@ void Application::assemble(PlatformParts parts) {
 }
 
 void Application::makeDemo() {
-    wings_->navigation.demo =
-        std::make_unique<AppDemo>(DemoPorts{mainWindow, environment_, wings_->screens, wings_->maps, wings_->stores,
-                                            [this](bool recording) { demoControl().setRecording(recording); }});
+    wings_->navigation.demo = std::make_unique<AppDemo>(DemoPorts{
+        mainWindow, environment_, wings_->screens, wings_->maps, wings_->stores,
+        [this](bool recording) { demoControl().setRecording(recording); },
+        [this](int code, intptr_t param) { events().discardMessage(platform::kAppEventMessage, code, param); }});
 }
 
 BootSequencePorts Application::bootPorts() {

@@ -634,9 +634,7 @@ void BootSequence::finish() {
         return;
     }
     ports_.navigation.gpsWasEnabled = ports_.gps.isEnabled();
-    if (pathExists(joinPath(ports_.environment.dataFolder, kInStoreMarker))) {
-        ports_.ui.postAppEvent(kEventStartDemo, 0);
-    }
+    const bool inStore = pathExists(joinPath(ports_.environment.dataFolder, kInStoreMarker));
     ports_.startUp.bootDone = true;
     if (cancelled()) {
         return;
@@ -666,6 +664,11 @@ void BootSequence::finish() {
         }
     }
     ports_.ui.postAppEvent(kEventBootCompleted, 0);
+    // The event handler takes no other event before the start has completed:
+    // the in-store demonstration is asked for after it.
+    if (inStore) {
+        ports_.ui.postAppEvent(kEventStartDemo, 0);
+    }
 }
 
 }  // namespace korvel

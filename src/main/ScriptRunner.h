@@ -8,11 +8,9 @@
 //   speak NAME | card away |
 //   card back | search hold | search release | connection hold |
 //   connection release | answer hold | answer release | network hold |
-//   network release | wait-answered MS | wait-heard MS | open NAME | wait-dialog NAME MS | wait-rows MS |
-//   wait-row "TEXT" ["SECOND"] MS | demo FILE |
-//   wait-demo MS | wait-list MS | wait-prompts N MS | wait-front MS |
-//   expect-idle MS |
-//   quit | stay
+//   network release | replay hold | replay release | wait-answered MS | wait-heard MS | open NAME | wait-dialog NAME MS
+//   | wait-rows MS | wait-row "TEXT" ["SECOND"] MS | demo FILE | wait-demo MS | wait-list MS | wait-prompts N MS |
+//   wait-front MS | expect-idle MS | quit | stay
 // `drag X1 Y1 X2 Y2` presses at the first point and moves the pen to the
 // second in 8 steps over 240 ms before it releases it there, as a hand
 // draws a stroke: a stroke that takes no time is no swipe, and a fast
@@ -55,20 +53,17 @@
 // does so (the notice still shows: a cancel comes after the answer),
 // `wait-heard MS` until the program has heard the answer of every attempt;
 // `network hold` takes the device's network (its default route) away until
-// `network release`. `open NAME` shows the screen of that class name as the
-// program's menus open it (the favourites screens: see ProgramFavourites).
-// `demo FILE` plays the demo script FILE of the data folder as the program's
-// demonstration (its events replayed as input), `wait-demo MS` waits until
-// the demonstration has ended, at most MS milliseconds.
-// `expect-idle MS` waits MS milliseconds and fails when the window was
-// given a frame meanwhile (a screen with nothing changing draws nothing).
-// `stay` ends the script and leaves the program to its user (in a window,
-// until it is closed). `gps FILE TIMES` plays an NMEA recording TIMES (1 to 50) times faster
-// than it was recorded. Blank lines and lines starting with '#' are skipped. A failing line
-// prints "script: line N: REASON" and ends the run with exit code 1.
-// When the program starts itself again (after a program update), the script
-// goes on in the new program at the line it had reached, a wait that was
-// running taken up anew.
+// `network release`. `replay hold` sets each event the demo player posts
+// aside until the player next looks at the screen, which it then sees as
+// it was before them (the program's busiest case), until `replay release`. `open NAME` shows the screen of that class
+// name as the program's menus open it (the favourites screens: see ProgramFavourites). `demo FILE` plays the demo
+// script FILE of the data folder as the program's demonstration (its events replayed as input), `wait-demo MS` waits
+// until the demonstration has ended, at most MS milliseconds. `expect-idle MS` waits MS milliseconds and fails when the
+// window was given a frame meanwhile (a screen with nothing changing draws nothing). `stay` ends the script and leaves
+// the program to its user (in a window, until it is closed). `gps FILE TIMES` plays an NMEA recording TIMES (1 to 50)
+// times faster than it was recorded. Blank lines and lines starting with '#' are skipped. A failing line prints
+// "script: line N: REASON" and ends the run with exit code 1. When the program starts itself again (after a program
+// update), the script goes on in the new program at the line it had reached, a wait that was running taken up anew.
 #pragma once
 
 #include "main/ScreenDriver.h"
@@ -104,7 +99,8 @@ public:
     // Holds a worker before its next job (true) or lets it go; false with
     // a reason. "search" is the map search, "route" the route finder,
     // "jobs" the boot thread's jobs (a feed's import), "connection" the data
-    // connection's attempts: `NAME hold` and `NAME release` in a script.
+    // connection's attempts, "replay" the handling of the demo player's
+    // events: `NAME hold` and `NAME release` in a script.
     using Holder = std::function<bool(bool held, std::string& reason)>;
     void setHolder(const std::string& worker, Holder holder) { holders_[worker] = std::move(holder); }
     // Shows a screen by its class name; false with a reason.

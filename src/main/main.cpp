@@ -6,6 +6,7 @@
 // ends). Headless it draws through SDL's offscreen driver and plays no sound
 // (with --wav its voice speaks into a WAVE file); --prompts logs every
 // instruction it says as a line `say METRES m "SENTENCE"`.
+#include "app/AppDemo.h"
 #include "app/AppDemoControl.h"
 #include "app/AppEventHandler.h"
 #include "app/AppGps.h"
@@ -266,6 +267,11 @@ int runProgram(const ProgramOptions& options) {
     script.setHolder("answer", [&app](bool held, std::string& /*reason*/) {
         if (!app.platform().connection) return false;
         app.platform().connection->holdAnswer(held);
+        return true;
+    });
+    script.setHolder("replay", [&app](bool held, std::string& /*reason*/) {
+        if (!app.navigation().demo) return false;
+        app.navigation().demo->holdEvents(held);
         return true;
     });
     // The device's network is its default route (read from the fake root's

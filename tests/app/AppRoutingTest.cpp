@@ -129,6 +129,26 @@ TEST(AppRoutingTest, TheDestinationsRoadIsLookedForNearby) {
     }
 }
 
+// The finder and the traffic events ask for a road within their own radius
+// (world units); 0 takes the program's search distance of 2 km.
+TEST(AppRoutingTest, TheNearestRoadIsLookedForWithinTheRadiusAsked) {
+    RoadCard card;
+    ASSERT_TRUE(card.written);
+    ASSERT_EQ(card.app.maps().registry->scanMaps(), 1);
+    AppRouting routing(card.app.routingPorts());
+    struct Case {
+        int metres;  // north of the road
+        int32_t radius;
+        bool found;
+    };
+    // 5 m are 27 units, 100 m 540 units.
+    const Case cases[] = {{5, 20, false}, {5, 50, true}, {100, 250, false}, {100, 600, true}, {1500, 0, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(routing.nearestRoad(card.north(card.middle, c.metres), c.radius).valid(), c.found)
+            << c.metres << " m, radius " << c.radius;
+    }
+}
+
 // Whatever shows routes, as routing tells it: every change with its marks.
 struct RecordedDisplay : RouteDisplay {
     MapPoint viewCentre() const override { return centre; }

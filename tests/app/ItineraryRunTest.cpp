@@ -178,6 +178,9 @@ protected:
             }
             if (done()) return true;
             stack().tick();
+            // The tick shows what became of the routing (the pane's leg);
+            // the step may take the route that ends it.
+            if (done()) return true;
             app_->navigation().session->step();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }

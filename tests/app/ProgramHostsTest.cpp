@@ -98,7 +98,7 @@ protected:
 TEST_F(ProgramHostsTest, MacroRecordingStartsAndStopsWithItsEvents) {
     app_.navigation().demo = std::make_unique<AppDemo>(
         DemoPorts{app_.mainWindow, app_.environment(), app_.screens(), app_.maps(), app_.stores(),
-                  [this](bool recording) { app_.demoControl().setRecording(recording); }});
+                  [this](bool recording) { app_.demoControl().setRecording(recording); }, [](int, intptr_t) {}});
     app_.dialogStack()->show(new test::ProbeDialog("SettingsGroupDialog"));
     app_.events().onAppEvent(kEventMacroRecordStart, 0);
     // The screens closed to the map, and the recording runs.

@@ -113,6 +113,19 @@ add_test(NAME korvel.DemoOwnData
                  "-DSQL=SELECT count(1) FROM favourites WHERE categoryId = 1; SELECT count(1) > 0 FROM favourites;"
                  "-DEXPECT_SQL=^0\n1\n$" -DABSENT=${device}/demo-own-data/userdata/appdataDemo -P ${run})
 
+# A device with the in-store marker in its data folder starts the in-store
+# demonstration once the start has completed, before any fix has made a
+# country current: the demo of the map under the map's centre plays on the
+# demo's data set (its message shows); at the end the user's data is back.
+add_dependencies(korvel_main_tests instore_test_map)
+add_test(NAME korvel.InStoreDemo
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/instore-demo -DFRESH=1 -DSIZE=800x480
+                 -DONLY_MAPS=1 -DMAPS=${CMAKE_BINARY_DIR}/instore-card/LIE_OSM.map
+                 -DDATA=${CMAKE_CURRENT_SOURCE_DIR}/demo/instore.log -DSCRIPT=${scripts}/instore-demo.txt
+                 -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^dialog MessagePane\nfield Message \"Waiting for the GPS position\"\n$"
+                 "-DEXPECT_ERRORS=demo: playing on its own data set\n(.*\n)*demo: the user's data set is back\n"
+                 -DABSENT=${device}/instore-demo/userdata/appdataDemo -P ${run})
+
 # Settings rows that a damage left with values the program never stores (a
 # scale past the widest, a volume below silence, a traffic period of 68
 # years, a position off the world, a language that is none): the start

@@ -19,5 +19,7 @@ inline constexpr uint32_t kRoadSnapMetres = 500;
 // Widens from about 100 m up to `maxMetres`; an invalid pick when no road
 // lies that near.
 RoadPick findNearestRoad(const MapRegistry& registry, MapPoint position, uint32_t maxMetres);
+// The same search up to `maxUnits` world units.
+RoadPick findRoadWithin(const MapRegistry& registry, MapPoint position, int32_t maxUnits);
 
 }  // namespace korvel

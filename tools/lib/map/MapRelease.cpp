@@ -48,6 +48,30 @@ void copyHeader(const MapFile& map, const std::string& release, MapHeaderFields&
     header.origins[1] = map.origin(1);
 }
 
+// The sections of the map at `in`, each at the file offset it has there:
+// sections point at each other by offset.
+bool copySections(const MapFile& map, const std::string& in, MapWriter& writer, std::string& error) {
+    File file;
+    if (!file.openRandom(in)) {
+        error = in + ": cannot be read";
+        return false;
+    }
+    for (const MapSection& section : map.listSections()) {
+        std::vector<uint8_t> body(section.length);
+        if (file.seekTo(section.offset) < 0 ||
+            file.read(body.data(), section.length) != static_cast<int64_t>(section.length)) {
+            error = in + ": a section cannot be read";
+            return false;
+        }
+        const size_t index = writer.addSection(section.id, std::move(body));
+        if (writer.sectionBodyOffset(index) != section.offset) {
+            error = in + ": the new header would move the sections";
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool isReleaseText(const std::string& release) {
@@ -74,26 +98,21 @@ bool writeMapRelease(const std::string& in, const std::string& out, const std::s
     copyHeader(map, release, writer.header());
     // The list keeps its length, so that the sections keep their offsets.
     if (country != 0 && !writer.header().countries.empty()) writer.header().countries.front() = country;
-    const std::vector<MapSection> sections = map.listSections();
-    File file;
-    if (!file.openRandom(in)) {
-        error = in + ": cannot be read";
+    return copySections(map, in, writer, error) && writer.finish(out, &error);
+}
+
+bool writeMapWithSection(const std::string& in, const std::string& out, uint32_t id, std::vector<uint8_t> body,
+                         std::string& error) {
+    MapFile map;
+    if (!map.open(in)) {
+        error = in + ": " + map.lastError();
         return false;
     }
-    for (const MapSection& section : sections) {
-        std::vector<uint8_t> body(section.length);
-        if (file.seekTo(section.offset) < 0 ||
-            file.read(body.data(), section.length) != static_cast<int64_t>(section.length)) {
-            error = in + ": a section cannot be read";
-            return false;
-        }
-        const size_t index = writer.addSection(section.id, std::move(body));
-        // Sections point at each other by file offset: they must not move.
-        if (writer.sectionBodyOffset(index) != section.offset) {
-            error = in + ": the new header would move the sections";
-            return false;
-        }
-    }
+    MapWriter writer;
+    copyHeader(map, map.releaseText(), writer.header());
+    writer.header().packageCode = map.packageCode();
+    if (!copySections(map, in, writer, error)) return false;
+    writer.addSection(id, std::move(body));
     return writer.finish(out, &error);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace korvel::mapwriter {
 
@@ -22,5 +23,10 @@ bool isReleaseText(const std::string& release);
 // be read or written.
 bool writeMapRelease(const std::string& in, const std::string& out, const std::string& release, std::string& error,
                      uint16_t country = 0);
+
+// Writes `out` from the map at `in` with one more section, `id` with
+// `body`, after its own; false with a reason.
+bool writeMapWithSection(const std::string& in, const std::string& out, uint32_t id, std::vector<uint8_t> body,
+                         std::string& error);
 
 }  // namespace korvel::mapwriter
