@@ -20,6 +20,8 @@
 #include "navigation/guidance/JunctionLanes.h"
 #include "navigation/guidance/ManeuverEvent.h"
 #include "navigation/guidance/RouteGuidanceListener.h"
+#include "navigation/motion/MatchRecord.h"
+#include "navigation/positioning/PositionSample.h"
 #include "navigation/routing/RouteFinderHost.h"
 #include "navigation/routing/RouteGuidance.h"
 
@@ -68,6 +70,10 @@ public:
     MapPoint position() const override { return position_; }
     std::shared_ptr<const VehicleOnRoute> vehicleOnRoute() const override;
 
+    // The receiver's reading and the motion model's match the next steps
+    // follow; the navigation session hands them over before it steps
+    // guidance. Until then there is neither fix nor match.
+    void setReading(const PositionSample& fix, const MatchRecord& match);
     // One guidance step; false when idle. `force` makes it a full step.
     bool update(uint32_t elapsedMs, bool force);
     // Speaks the announcement that is due; with `force` the next maneuver
@@ -146,6 +152,8 @@ private:
     int32_t segmentStart(const RouteSegment& s) const;
 
     GuidanceHost& host_;
+    PositionSample fix_;
+    MatchRecord match_;
     AnnouncementConfig announcements_;
     LaneTexts laneRecord_;
     Announcer announcer_;

@@ -52,6 +52,7 @@ void NavigationSession::step(uint32_t wallMs) {
         motion_.advance(frameMs, fresh, free);
     }
     if (hasRoute) {
+        monitor_.setReading(fix, motion_.record());
         follower_.step(toReading + frameMs, fix);
     }
     if (pace_.readingDriven(fix.pace)) fix_.takeReading(fix.reading);
