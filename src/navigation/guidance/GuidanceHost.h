@@ -1,8 +1,9 @@
 // What the route monitor reads and tells around it: the route finder
 // (re-route, events, arrival), settings and the sound player. The fix and
-// the match come with each step from the navigation session. What the map screen shows of guidance
-// goes out as data (GuidanceDisplay), not through here. The application
-// implements it; tools and tests give their own.
+// the match come from the navigation session that steps the monitor. What
+// the map screen shows of guidance goes out as data (GuidanceDisplay), not
+// through here. The application implements it; tools and tests give their
+// own.
 #pragma once
 
 #include <cstdint>

@@ -341,7 +341,7 @@ MapPoint RouteMonitor::directPosition() const {
 
 // --- Steps -----------------------------------------------------------------
 
-void RouteMonitor::setReading(const PositionSample& fix, const MatchRecord& match) {
+void RouteMonitor::setReading(const PositionSample& fix, const MatchRecord* match) {
     fix_ = fix;
     match_ = match;
 }
@@ -394,8 +394,8 @@ void RouteMonitor::trackRoute(bool tick) {
         restartAtOrigin_ = false;
         state_ &= static_cast<uint8_t>(~(MonitorState::Recalculating | MonitorState::Replaced));
     }
-    if (!match_.placed()) return;
-    const MatchRecord& match = match_;
+    if (match_ == nullptr || !match_->placed()) return;
+    const MatchRecord& match = *match_;
     const PositionSample& fix = fix_;
     if (tick && (fix.quality >= 2 || match.tunnel)) {
         if (!match.routeSegment) {

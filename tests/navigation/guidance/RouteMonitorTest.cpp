@@ -47,7 +47,7 @@ protected:
     }
 
     // The reading and the match as the navigation session hands them over.
-    void handOver() { monitor.setReading(gps, matched); }
+    void handOver() { monitor.setReading(gps, &matched); }
 
     // Drives the simulation to its end; false when it never arrives.
     bool driveToTheEnd() {
@@ -98,6 +98,49 @@ TEST_F(RouteMonitorTest, FollowsTheMatchAlongTheRoute) {
     EXPECT_FALSE(monitor.takeDisplay().info.has_value());
 }
 
+// The match is read as it stands when guidance steps: a new route taken
+// within the step (the old one freed) has moved the motion model's match
+// onto it, and guidance goes on along the new route, not the old one.
+TEST_F(RouteMonitorTest, FollowsTheMatchAsItStandsAtTheStep) {
+    monitor.startGuidance(*route);
+    setFix(3, 50);
+    matchAt(between(scenario.at('A'), scenario.at('B')), route->head());
+    monitor.update(1000);
+    ASSERT_EQ(monitor.currentSegment(), route->head());
+
+    std::unique_ptr<Route> replacement = scenario.route("ABC");
+    monitor.startGuidance(*replacement);
+    matched.routeSegment = replacement->tail();
+    matched.position = between(scenario.at('B'), scenario.at('C'));
+    route.reset();
+    monitor.update(1000);
+    EXPECT_EQ(monitor.currentSegment(), replacement->tail());
+    EXPECT_EQ(host.recalculations, 0);
+}
+
+// Guidance handed no reading yet, or whose reading was withdrawn (the
+// session ended), waits as it does without a fix: it neither moves along the
+// route nor leaves it, and direct guidance measures nothing.
+TEST_F(RouteMonitorTest, WithoutAReadingGuidanceWaitsAsWithoutAFix) {
+    monitor.startGuidance(*route);
+    for (int i = 0; i < 20; ++i) monitor.update(1000);
+    EXPECT_EQ(monitor.distanceFromStart(), 0);
+
+    setFix(3, 50);
+    matchAt(scenario.at('E'), nullptr);
+    monitor.setReading({}, nullptr);
+    for (int i = 0; i < 20; ++i) monitor.update(1000);
+    EXPECT_EQ(host.recalculations, 0);
+    EXPECT_EQ(host.arrivals, 0);
+    EXPECT_TRUE(monitor.stateFlags() & MonitorState::OnRoute);
+
+    RouteMonitor direct{host, voice, nullptr};
+    direct.startDirectGuidance(scenario.at('A'), scenario.at('D'));
+    direct.update(1000);
+    EXPECT_EQ(direct.remainingDistance(), 0) << "nothing measured";
+    EXPECT_EQ(host.arrivals, 0);
+}
+
 // Guidance publishes where it has the vehicle before it tells anyone: a
 // listener hearing of the next maneuver, or the request for a new route once
 // the vehicle left, reads the snapshot of that moment. A snapshot taken
@@ -133,7 +176,7 @@ TEST(RouteMonitorSnapshot, IsPublishedBeforeTheMonitorTellsAndStaysAsTaken) {
     matched.state = MatchRecord::kOnRoad;
     matched.position = gps.position;
     matched.routeSegment = route->head();
-    monitor.setReading(gps, matched);
+    monitor.setReading(gps, &matched);
     monitor.update(10, false);
     ASSERT_EQ(host.heard.size(), 1u);
     EXPECT_EQ(host.heard[0].maneuverSegment, route->head()) << "published before the maneuver is told";
@@ -146,7 +189,7 @@ TEST(RouteMonitorSnapshot, IsPublishedBeforeTheMonitorTellsAndStaysAsTaken) {
     gps = {3, 1, 60, 90, scenario.at('E'), 0};
     matched.position = scenario.at('E');
     matched.routeSegment = nullptr;
-    monitor.setReading(gps, matched);
+    monitor.setReading(gps, &matched);
     monitor.update(1000);
     ASSERT_EQ(host.heard.size(), 2u);
     EXPECT_FALSE(host.heard[1].following());
@@ -380,7 +423,7 @@ TEST(RouteMonitorWithFinder, LeavingTheRouteComputesANewOne) {
     MatchRecord matched;
     matched.state = MatchRecord::kOnRoad;
     matched.position = scenario.at('D');
-    monitor.setReading({3, 3, 60, 90, scenario.at('D'), 0}, matched);
+    monitor.setReading({3, 3, 60, 90, scenario.at('D'), 0}, &matched);
     routing.motion = pickAtNode(scenario.entry(), scenario.node('D'));
     for (int tick = 0; tick < 5; ++tick) follower.step(1000, routing.fixInfo);
     EXPECT_EQ(host.recalculations, 1);
@@ -426,7 +469,7 @@ TEST(RouteMonitorWithFinder, ACarParkedBesideTheDestinationHasArrived) {
         MatchRecord matched;
         matched.state = MatchRecord::kOnRoad;
         matched.position = parked;
-        monitor.setReading({3, 3, 0, 90, parked, 0}, matched);
+        monitor.setReading({3, 3, 0, 90, parked, 0}, &matched);
         for (int tick = 0; tick < 10; ++tick) follower.step(1000, routing.fixInfo);
         EXPECT_EQ(host.arrivals, c.arrives ? 1 : 0);
         EXPECT_EQ(host.recalculations > 0, !c.arrives);
