@@ -23,7 +23,7 @@
 namespace korvel {
 namespace {
 
-// The receiver and the motion model as the program's hosts hand them on.
+// The receiver as the program's routing host hands it on.
 struct RouteHost : test::FakeRouteFinderHost {
     explicit RouteHost(const GpsFix& gps) : gps(gps) {}
     PositionSample fix() const override { return gps.sample(); }
@@ -31,12 +31,7 @@ struct RouteHost : test::FakeRouteFinderHost {
 };
 
 struct GuidedHost : test::FakeGuidanceHost {
-    GuidedHost(const GpsFix& gps, const MotionModel& motion) : gps(gps), motion(motion) {}
-    PositionSample fix() const override { return gps.sample(); }
-    const MatchRecord* match() const override { return motion.record().placed() ? &motion.record() : nullptr; }
     bool metricUnits() const override { return true; }
-    const GpsFix& gps;
-    const MotionModel& motion;
 };
 
 struct Counting : GuidanceListener {
@@ -67,7 +62,7 @@ void BM_SessionStepWhileNavigating(benchmark::State& state) {
     MapRoads roads(registry);
     MotionModel motion(roads, gps);
     TextVoice voice([](const std::string&) {});
-    GuidedHost guided(gps, motion);
+    GuidedHost guided;
     RouteMonitor monitor(guided, voice, nullptr);
     RouteHost routeHost(gps);
     RouteFinder finder(registry, routeHost);

@@ -48,11 +48,11 @@ std::optional<uint16_t> AppAlertMaps::roadCountry() {
     if (routing == nullptr || (routing->monitor().stateFlags() & MonitorState::Direct) != 0) {
         return std::nullopt;
     }
-    const MatchRecord* match = routing->match();
-    if (match == nullptr || match->state != MatchRecord::kOnRoad || !match->candidate.valid()) {
+    const MatchRecord& match = routing->motion().record();
+    if (match.state != MatchRecord::kOnRoad || !match.candidate.valid()) {
         return std::nullopt;
     }
-    const uint16_t country = match->candidate.entry->firstCountry();
+    const uint16_t country = match.candidate.entry->firstCountry();
     return country == kNoCountry ? std::nullopt : std::optional<uint16_t>(country);
 }
 

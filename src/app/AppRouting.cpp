@@ -158,10 +158,6 @@ MatchRecord AppRouting::vehicle() const {
     return vehicle_;
 }
 
-const MatchRecord* AppRouting::match() const {
-    return motion_->record().placed() ? &motion_->record() : nullptr;
-}
-
 // The motion model's road; before its first match the road nearest the fix.
 RoadPick AppRouting::motionRoadPosition() const {
     const MatchRecord& record = motion_->record();

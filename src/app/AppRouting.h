@@ -186,7 +186,6 @@ public:
     void countryChanged(const MapEntry* current);
     void onRouteProgress(uint32_t percent, const RouteProgress& progress) override;
     void stopSound() override;
-    const MatchRecord* match() const override;
     bool pedestrian() const override { return routeOptions().pedestrian(); }
     void recalculate() override { finder_->recalculate(); }
     void notifyListeners(const RouteEventRecord& record) override { finder_->notifyListeners(record); }

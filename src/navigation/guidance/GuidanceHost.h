@@ -1,8 +1,9 @@
-// What the route monitor reads and tells around it: the published GPS fix,
-// the motion model's match, the route finder (re-route, events, arrival),
-// settings and the sound player. What the map screen shows of guidance
-// goes out as data (GuidanceDisplay), not through here. The application
-// implements it; tools and tests give their own.
+// What the route monitor reads and tells around it: the route finder
+// (re-route, events, arrival), settings and the sound player. The fix and
+// the match come from the navigation session that steps the monitor. What
+// the map screen shows of guidance goes out as data (GuidanceDisplay), not
+// through here. The application implements it; tools and tests give their
+// own.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +11,9 @@
 #include <string>
 
 #include "geometry/MapPoint.h"
-#include "navigation/positioning/PositionSample.h"
 
 namespace korvel {
 
-struct MatchRecord;
 struct RouteEventRecord;
 
 // The state of guidance the map screen shows after every step.
@@ -57,9 +56,6 @@ class GuidanceHost {
 public:
     virtual ~GuidanceHost() = default;
 
-    virtual PositionSample fix() const = 0;
-    // The motion model's current match; null before the first match.
-    virtual const MatchRecord* match() const = 0;
     virtual bool pedestrian() const = 0;
     // The user's settings: metric distances, the language's number and the
     // 12-hour clock; and the destination kept for the next start (unset

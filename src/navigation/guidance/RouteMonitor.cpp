@@ -341,6 +341,11 @@ MapPoint RouteMonitor::directPosition() const {
 
 // --- Steps -----------------------------------------------------------------
 
+void RouteMonitor::setReading(const PositionSample& fix, const MatchRecord* match) {
+    fix_ = fix;
+    match_ = match;
+}
+
 bool RouteMonitor::update(uint32_t elapsedMs, bool force) {
     const bool active = advance(elapsedMs, force);
     publishVehicle();
@@ -389,16 +394,16 @@ void RouteMonitor::trackRoute(bool tick) {
         restartAtOrigin_ = false;
         state_ &= static_cast<uint8_t>(~(MonitorState::Recalculating | MonitorState::Replaced));
     }
-    const MatchRecord* match = host_.match();
-    if (!match || match->state == MatchRecord::kNone) return;
-    const PositionSample fix = host_.fix();
-    if (tick && (fix.quality >= 2 || match->tunnel)) {
-        if (!match->routeSegment) {
+    if (match_ == nullptr || !match_->placed()) return;
+    const MatchRecord& match = *match_;
+    const PositionSample& fix = fix_;
+    if (tick && (fix.quality >= 2 || match.tunnel)) {
+        if (!match.routeSegment) {
             if (standsAtDestination(fix.position)) {
                 finishGuidance(true);
                 return;
             }
-            if (match->state == MatchRecord::kFree) return;
+            if (match.state == MatchRecord::kFree) return;
             offRoutePatience_ = fix.speedKmh >= 50 ? 4 : fix.speedKmh >= 10 ? 5 : 8;
             ++offRouteCounter_;
             const bool freshFix = fix.previousQuality < 2 && fix.quality >= 2;
@@ -407,13 +412,13 @@ void RouteMonitor::trackRoute(bool tick) {
             leaveRoute();
             return;
         }
-        current_ = match->routeSegment;
+        current_ = match.routeSegment;
         offRouteCounter_ = 0;
     }
     if (!current_) return;
 
-    MapPoint at = match->position;
-    if (match->state == MatchRecord::kFree) at = match->candidate.valid() ? match->candidate.hit.nearest : MapPoint{};
+    MapPoint at = match.position;
+    if (match.state == MatchRecord::kFree) at = match.candidate.valid() ? match.candidate.hit.nearest : MapPoint{};
     float offset = 0;
     if (!isUnset(at)) {
         const float along =
@@ -553,7 +558,7 @@ void RouteMonitor::steerHeading(MapPoint direction, uint32_t elapsedMs) {
 }
 
 void RouteMonitor::directStep() {
-    const PositionSample fix = host_.fix();
+    const PositionSample& fix = fix_;
     int32_t distance = 0;
     if (fix.quality < 2) {
         if (fix.quality != fix.previousQuality) {

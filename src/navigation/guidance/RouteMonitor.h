@@ -20,12 +20,14 @@
 #include "navigation/guidance/JunctionLanes.h"
 #include "navigation/guidance/ManeuverEvent.h"
 #include "navigation/guidance/RouteGuidanceListener.h"
+#include "navigation/positioning/PositionSample.h"
 #include "navigation/routing/RouteFinderHost.h"
 #include "navigation/routing/RouteGuidance.h"
 
 namespace korvel {
 
 struct ConfigValue;
+struct MatchRecord;
 class MapFile;
 class Route;
 class VoiceInstructions;
@@ -68,6 +70,13 @@ public:
     MapPoint position() const override { return position_; }
     std::shared_ptr<const VehicleOnRoute> vehicleOnRoute() const override;
 
+    // The receiver's reading and the motion model's match the next steps
+    // follow; the navigation session hands them over before it steps
+    // guidance. The match is the motion model's own record, read during the
+    // step: a new route taken within the step moves it onto that route at
+    // once. Until a reading is handed over (and with a null match) there is
+    // neither fix nor match: the monitor waits as it does without a fix.
+    void setReading(const PositionSample& fix, const MatchRecord* match);
     // One guidance step; false when idle. `force` makes it a full step.
     bool update(uint32_t elapsedMs, bool force);
     // Speaks the announcement that is due; with `force` the next maneuver
@@ -146,6 +155,8 @@ private:
     int32_t segmentStart(const RouteSegment& s) const;
 
     GuidanceHost& host_;
+    PositionSample fix_;
+    const MatchRecord* match_ = nullptr;
     AnnouncementConfig announcements_;
     LaneTexts laneRecord_;
     Announcer announcer_;

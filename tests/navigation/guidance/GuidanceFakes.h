@@ -58,11 +58,9 @@ public:
 };
 
 // A route monitor's host that records what the monitor asks of the program
-// and answers with the fix, match, settings and route ends the test sets.
+// and answers with the settings and route ends the test sets.
 class RecordingGuidanceHost : public FakeGuidanceHost {
 public:
-    PositionSample fix() const override { return gps; }
-    const MatchRecord* match() const override { return hasMatch ? &matched : nullptr; }
     bool pedestrian() const override { return walking; }
     bool metricUnits() const override { return units == "kph"; }
     int32_t language() const override { return lang; }
@@ -76,9 +74,6 @@ public:
     MapPoint destinationPosition() const override { return destination; }
     void stopSound() override { ++soundStops; }
 
-    PositionSample gps;
-    bool hasMatch = false;
-    MatchRecord matched;
     bool walking = false;
     // The route ends at an itinerary's waypoint with stops after it.
     bool waypoint = false;

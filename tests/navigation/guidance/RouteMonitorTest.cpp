@@ -33,17 +33,21 @@ protected:
 
     // The motion model's match on a segment of the route (null: off it).
     void matchAt(MapPoint position, const RouteSegment* segment, MatchRecord::State state = MatchRecord::kOnRoad) {
-        host.hasMatch = true;
-        host.matched.state = state;
-        host.matched.position = position;
-        host.matched.routeSegment = segment;
+        matched.state = state;
+        matched.position = position;
+        matched.routeSegment = segment;
+        handOver();
     }
 
     void setFix(int quality, float speedKmh, int previousQuality = 3) {
-        host.gps.quality = quality;
-        host.gps.previousQuality = previousQuality;
-        host.gps.speedKmh = speedKmh;
+        gps.quality = quality;
+        gps.previousQuality = previousQuality;
+        gps.speedKmh = speedKmh;
+        handOver();
     }
+
+    // The reading and the match as the navigation session hands them over.
+    void handOver() { monitor.setReading(gps, &matched); }
 
     // Drives the simulation to its end; false when it never arrives.
     bool driveToTheEnd() {
@@ -58,6 +62,8 @@ protected:
     RecordingGuidanceHost host;
     RecordingVoice voice;
     RouteMonitor monitor{host, voice, nullptr};
+    PositionSample gps;
+    MatchRecord matched;
 };
 
 const char* const kCrossroadsForReroute =
@@ -92,6 +98,49 @@ TEST_F(RouteMonitorTest, FollowsTheMatchAlongTheRoute) {
     EXPECT_FALSE(monitor.takeDisplay().info.has_value());
 }
 
+// The match is read as it stands when guidance steps: a new route taken
+// within the step (the old one freed) has moved the motion model's match
+// onto it, and guidance goes on along the new route, not the old one.
+TEST_F(RouteMonitorTest, FollowsTheMatchAsItStandsAtTheStep) {
+    monitor.startGuidance(*route);
+    setFix(3, 50);
+    matchAt(between(scenario.at('A'), scenario.at('B')), route->head());
+    monitor.update(1000);
+    ASSERT_EQ(monitor.currentSegment(), route->head());
+
+    std::unique_ptr<Route> replacement = scenario.route("ABC");
+    monitor.startGuidance(*replacement);
+    matched.routeSegment = replacement->tail();
+    matched.position = between(scenario.at('B'), scenario.at('C'));
+    route.reset();
+    monitor.update(1000);
+    EXPECT_EQ(monitor.currentSegment(), replacement->tail());
+    EXPECT_EQ(host.recalculations, 0);
+}
+
+// Guidance handed no reading yet, or whose reading was withdrawn (the
+// session ended), waits as it does without a fix: it neither moves along the
+// route nor leaves it, and direct guidance measures nothing.
+TEST_F(RouteMonitorTest, WithoutAReadingGuidanceWaitsAsWithoutAFix) {
+    monitor.startGuidance(*route);
+    for (int i = 0; i < 20; ++i) monitor.update(1000);
+    EXPECT_EQ(monitor.distanceFromStart(), 0);
+
+    setFix(3, 50);
+    matchAt(scenario.at('E'), nullptr);
+    monitor.setReading({}, nullptr);
+    for (int i = 0; i < 20; ++i) monitor.update(1000);
+    EXPECT_EQ(host.recalculations, 0);
+    EXPECT_EQ(host.arrivals, 0);
+    EXPECT_TRUE(monitor.stateFlags() & MonitorState::OnRoute);
+
+    RouteMonitor direct{host, voice, nullptr};
+    direct.startDirectGuidance(scenario.at('A'), scenario.at('D'));
+    direct.update(1000);
+    EXPECT_EQ(direct.remainingDistance(), 0) << "nothing measured";
+    EXPECT_EQ(host.arrivals, 0);
+}
+
 // Guidance publishes where it has the vehicle before it tells anyone: a
 // listener hearing of the next maneuver, or the request for a new route once
 // the vehicle left, reads the snapshot of that moment. A snapshot taken
@@ -122,11 +171,12 @@ TEST(RouteMonitorSnapshot, IsPublishedBeforeTheMonitorTellsAndStaysAsTaken) {
     const std::shared_ptr<const VehicleOnRoute> started = monitor.vehicleOnRoute();
     EXPECT_EQ(*started, (VehicleOnRoute{MonitorState::OnRoute, route->head(), nullptr}));
 
-    host.gps = {3, 3, 50, 90, between(scenario.at('A'), scenario.at('B')), 0};
-    host.hasMatch = true;
-    host.matched.state = MatchRecord::kOnRoad;
-    host.matched.position = host.gps.position;
-    host.matched.routeSegment = route->head();
+    PositionSample gps{3, 3, 50, 90, between(scenario.at('A'), scenario.at('B')), 0};
+    MatchRecord matched;
+    matched.state = MatchRecord::kOnRoad;
+    matched.position = gps.position;
+    matched.routeSegment = route->head();
+    monitor.setReading(gps, &matched);
     monitor.update(10, false);
     ASSERT_EQ(host.heard.size(), 1u);
     EXPECT_EQ(host.heard[0].maneuverSegment, route->head()) << "published before the maneuver is told";
@@ -136,9 +186,10 @@ TEST(RouteMonitorSnapshot, IsPublishedBeforeTheMonitorTellsAndStaysAsTaken) {
     EXPECT_EQ(monitor.vehicleOnRoute(), stepped) << "nothing changed";
 
     // Off the route with a fix that has just become good: it leaves at once.
-    host.gps = {3, 1, 60, 90, scenario.at('E'), 0};
-    host.matched.position = scenario.at('E');
-    host.matched.routeSegment = nullptr;
+    gps = {3, 1, 60, 90, scenario.at('E'), 0};
+    matched.position = scenario.at('E');
+    matched.routeSegment = nullptr;
+    monitor.setReading(gps, &matched);
     monitor.update(1000);
     ASSERT_EQ(host.heard.size(), 2u);
     EXPECT_FALSE(host.heard[1].following());
@@ -189,7 +240,8 @@ TEST_F(RouteMonitorTest, NoRerouteWithoutARoadOrAFix) {
         monitor.startGuidance(*route);
         setFix(c.quality, 60, c.quality);
         matchAt(scenario.at('E'), nullptr, c.state);
-        host.matched.tunnel = c.tunnel;
+        matched.tunnel = c.tunnel;
+        handOver();
         for (int i = 0; i < 20; ++i) monitor.update(1000);
         EXPECT_EQ(host.recalculations > 0, c.reroutes) << c.state << " " << c.quality;
     }
@@ -300,14 +352,16 @@ TEST_F(RouteMonitorTest, DirectGuidanceMeasuresToTheDestination) {
     monitor.update(1000);
     EXPECT_EQ(host.arrivals, 0);
     setFix(3, 40);
-    host.gps.position = between(from, to);
+    gps.position = between(from, to);
+    handOver();
     monitor.update(1000);
     const int32_t half = static_cast<int32_t>(geoDistance(from.x, from.y, to.x, to.y) * 500.0f);
     const GuidanceDisplay shown = monitor.takeDisplay();
     ASSERT_TRUE(shown.info.has_value());
     EXPECT_NEAR(shown.info->remainingDistance, half, 10);
     EXPECT_EQ(monitor.directBearing(), 90);
-    host.gps.position = to;
+    gps.position = to;
+    handOver();
     monitor.update(1000);
     EXPECT_EQ(host.arrivals, 1);
 }
@@ -366,11 +420,10 @@ TEST(RouteMonitorWithFinder, LeavingTheRouteComputesANewOne) {
     const std::shared_ptr<const Route> first = finder.currentRoute();
 
     // The vehicle went straight on at B towards D, at 60 km/h.
-    host.gps = {3, 3, 60, 90, scenario.at('D'), 0};
-    host.hasMatch = true;
-    host.matched.state = MatchRecord::kOnRoad;
-    host.matched.position = scenario.at('D');
-    host.matched.routeSegment = nullptr;
+    MatchRecord matched;
+    matched.state = MatchRecord::kOnRoad;
+    matched.position = scenario.at('D');
+    monitor.setReading({3, 3, 60, 90, scenario.at('D'), 0}, &matched);
     routing.motion = pickAtNode(scenario.entry(), scenario.node('D'));
     for (int tick = 0; tick < 5; ++tick) follower.step(1000, routing.fixInfo);
     EXPECT_EQ(host.recalculations, 1);
@@ -413,11 +466,10 @@ TEST(RouteMonitorWithFinder, ACarParkedBesideTheDestinationHasArrived) {
             geoDistance(destination.x, destination.y, destination.x + 1000, destination.y) * 1000.0f;
         const MapPoint parked{destination.x + static_cast<int32_t>(c.metresEast / metresPerThousand * 1000.0f),
                               destination.y};
-        host.gps = {3, 3, 0, 90, parked, 0};
-        host.hasMatch = true;
-        host.matched.state = MatchRecord::kOnRoad;
-        host.matched.position = parked;
-        host.matched.routeSegment = nullptr;
+        MatchRecord matched;
+        matched.state = MatchRecord::kOnRoad;
+        matched.position = parked;
+        monitor.setReading({3, 3, 0, 90, parked, 0}, &matched);
         for (int tick = 0; tick < 10; ++tick) follower.step(1000, routing.fixInfo);
         EXPECT_EQ(host.arrivals, c.arrives ? 1 : 0);
         EXPECT_EQ(host.recalculations > 0, !c.arrives);

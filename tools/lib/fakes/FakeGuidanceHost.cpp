@@ -2,14 +2,6 @@
 
 namespace korvel::test {
 
-PositionSample FakeGuidanceHost::fix() const {
-    return {};
-}
-
-const MatchRecord* FakeGuidanceHost::match() const {
-    return nullptr;
-}
-
 bool FakeGuidanceHost::pedestrian() const {
     return false;
 }

@@ -6,8 +6,6 @@ namespace korvel::test {
 
 class FakeGuidanceHost : public GuidanceHost {
 public:
-    PositionSample fix() const override;
-    const MatchRecord* match() const override;
     bool pedestrian() const override;
     bool metricUnits() const override;
     int32_t language() const override;
