@@ -68,13 +68,6 @@ std::string favouriteCategoryName(int64_t resourceId, const std::string& stored)
 
 using Records = std::vector<std::unique_ptr<SearchRecord>>;
 
-// Hands the records to the sink in order until it refuses one: false then.
-bool deliver(SearchResultSink& sink, Records& records) {
-    for (std::unique_ptr<SearchRecord>& record : records)
-        if (!sink.add(std::move(record))) return false;
-    return true;
-}
-
 }  // namespace
 
 // The engine's own database, else the user database the application
@@ -83,6 +76,14 @@ DBManager& MapSearchEngine::database() const {
     static DBManager closed;
     DBManager* database = database_ != nullptr ? database_ : published().database;
     return database != nullptr ? *database : closed;
+}
+
+bool MapSearchEngine::deliver(Records& records, bool pastRefusals) {
+    for (std::unique_ptr<SearchRecord>& record : records) {
+        if (aborted()) return false;
+        if (!sink_->add(std::move(record)) && !pastRefusals) return false;
+    }
+    return true;
 }
 
 bool MapSearchEngine::favouritesNearPoint(int32_t& count) {
@@ -121,7 +122,7 @@ bool MapSearchEngine::favouritesNearPoint(int32_t& count) {
         read = rows.ok();
     }
     count += static_cast<int32_t>(records.size());
-    deliver(*sink_, records);
+    deliver(records, true);
     return read;
 }
 
@@ -149,7 +150,7 @@ bool MapSearchEngine::favouriteCategoriesNearPoint(int32_t& count) {
         read = rows.ok();
     }
     count += static_cast<int32_t>(records.size());
-    deliver(*sink_, records);
+    deliver(records);
     return read;
 }
 
@@ -181,7 +182,7 @@ bool MapSearchEngine::searchFavouritesOfCategory() {
         whole = whole && rows.ok();
     }
     const auto count = static_cast<int32_t>(records.size());
-    whole = deliver(*sink_, records) && whole;
+    whole = deliver(records) && whole;
     sink_->finish(count);
     return whole && count > 0;
 }
@@ -232,7 +233,7 @@ bool MapSearchEngine::searchFavouriteCategories() {
         whole = whole && rows.ok();
     }
     const auto count = static_cast<int32_t>(records.size());
-    whole = deliver(*sink_, records) && whole;
+    whole = deliver(records) && whole;
     sink_->finish(count);
     return whole;
 }
