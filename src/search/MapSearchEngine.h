@@ -293,6 +293,10 @@ private:
     bool offerPoi(PoiRun& run, uint16_t category, uint32_t offset, uint32_t rank, const std::string* address,
                   const MapSearchEngine& source);
     DBManager& database() const;
+    // Hands the records read to the sink in order until the search is
+    // aborted or, unless `pastRefusals`, the sink refuses one: false when it
+    // stopped early.
+    bool deliver(std::vector<std::unique_ptr<SearchRecord>>& records, bool pastRefusals = false);
     // The favourites near the request point (the filters choose which),
     // each delivered whatever the sink answers; false without a database.
     bool favouritesNearPoint(int32_t& count);

@@ -1,9 +1,11 @@
 // The favourites runners over a user database made here: hostile names are
 // stored and found (values are bound, never spliced into the SQL), expired
 // favourites never listed, the near-a-point query limited to 40, group
-// lists of any length, and one finish whatever happens.
+// lists of any length, one finish whatever happens, and no sink entered
+// under the database's lock.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <set>
 
 #include "SearchMapFixture.h"
@@ -147,6 +149,67 @@ TEST_F(FavouritesRunnerTest, CategoriesOfAnyNumberOfGroups) {
     ASSERT_EQ(dynamic.size(), 1u);  // not the speed cameras, not the user's group
     EXPECT_EQ(dynamic[0]->groupId, 1);
     EXPECT_EQ(dynamic[0]->resourceId, 616u);
+}
+
+// Counts the calls made while another thread could not take the database's
+// lock. A screen's sink takes its own lock, under which the screen reads the
+// database: a runner that holds the database's lock in the sink takes the
+// two locks in the other order.
+class LockCheckingSink : public test::CollectingSink {
+public:
+    explicit LockCheckingSink(DBManager& db) : db_(db) {}
+    void begin(int32_t a, int32_t b) override {
+        check();
+        CollectingSink::begin(a, b);
+    }
+    void finish(int32_t count) override {
+        check();
+        CollectingSink::finish(count);
+    }
+    bool add(std::unique_ptr<SearchRecord> record) override {
+        check();
+        return CollectingSink::add(std::move(record));
+    }
+    int underLock = 0;
+
+private:
+    void check() {
+        const bool free = std::async(std::launch::async, [this] {
+                              if (!db_.mutex().try_lock()) return false;
+                              db_.mutex().unlock();
+                              return true;
+                          }).get();
+        if (!free) ++underLock;
+    }
+    DBManager& db_;
+};
+
+TEST_F(FavouritesRunnerTest, NoSinkIsEnteredUnderTheDatabaseLock) {
+    addFavourite(1, "Nah", 10);
+    addFavourite(2, "Apotheke", 20);
+    engine.setRequestPoint(kX, kY);
+    engine.setFavouriteCategory(1);
+    const struct {
+        uint32_t kind;
+        uint16_t group, category;
+    } cases[] = {
+        {kSearchFavourites, MapSearchEngine::kAnyPoi, MapSearchEngine::kAnyPoi},
+        {kSearchFavouriteCategories, MapSearchEngine::kAnyPoi, MapSearchEngine::kAnyPoi},
+        {kSearchPoisNear, MapSearchEngine::kAnyPoi, 1},
+        {kSearchPoiCategoriesNear, 1, MapSearchEngine::kAnyPoi},
+    };
+    for (const auto& c : cases) {
+        engine.setPoiFilters(c.group, c.category, c.group != MapSearchEngine::kAnyPoi,
+                             c.category != MapSearchEngine::kAnyPoi);
+        LockCheckingSink checking(db);
+        engine.setSink(&checking);
+        engine.setKind(c.kind);
+        engine.setQueryText("");
+        engine.runQuery();
+        EXPECT_FALSE(checking.records.empty()) << c.kind;
+        EXPECT_EQ(checking.finishes, 1) << c.kind;
+        EXPECT_EQ(checking.underLock, 0) << c.kind;
+    }
 }
 
 }  // namespace
