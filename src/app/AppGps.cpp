@@ -75,7 +75,7 @@ bool AppGps::playRecording(const std::string& path, std::string& reason, uint32_
     return true;
 }
 
-bool AppGps::stopDrive(std::optional<uint32_t> seconds, std::string& reason) {
+bool AppGps::stopDrive(uint32_t seconds, std::string& reason) {
     auto* control = dynamic_cast<GpsNmeaControl*>(navigation_.gpsSource.get());
     auto* player = control != nullptr ? dynamic_cast<NmeaFilePlayer*>(&control->source()) : nullptr;
     if (player == nullptr) {
@@ -83,7 +83,7 @@ bool AppGps::stopDrive(std::optional<uint32_t> seconds, std::string& reason) {
         return false;
     }
     // A reading is a second of the recording.
-    player->stopAfter(seconds.value_or(NmeaFilePlayer::kNoStop));
+    player->stopAfter(seconds);
     return true;
 }
 

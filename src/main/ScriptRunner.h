@@ -11,7 +11,7 @@
 //   network release | wait-answered MS | wait-heard MS | open NAME | wait-dialog NAME MS | wait-rows MS |
 //   wait-row "TEXT" ["SECOND"] MS | demo FILE |
 //   wait-demo MS | wait-list MS | wait-prompts N MS | wait-front MS |
-//   drive hold SECONDS | drive release | expect-idle MS |
+//   drive hold SECONDS | expect-idle MS |
 //   quit | stay
 // `drag X1 Y1 X2 Y2` presses at the first point and moves the pen to the
 // second in 8 steps over 240 ms before it releases it there, as a hand
@@ -63,10 +63,10 @@
 // `expect-idle MS` waits MS milliseconds and fails when the window was
 // given a frame meanwhile (a screen with nothing changing draws nothing).
 // `drive hold SECONDS` stops the fed recording once SECONDS of it are
-// driven (at once when they are): no reading comes after that until
-// `drive release`, so that a tap lands where the car stands at that
-// moment however busy the machine is (`wait-drive SECONDS MS` waits until
-// it stands there).
+// driven (at once when they are): no reading comes after that until a
+// later `drive hold` moves the stop, so that a tap lands where the car
+// stands at that moment however busy the machine is (`wait-drive SECONDS
+// MS` waits until it stands there).
 // `stay` ends the script and leaves the program to its user (in a window,
 // until it is closed). `gps FILE TIMES` plays an NMEA recording TIMES (1 to 50) times faster
 // than it was recorded. Blank lines and lines starting with '#' are skipped. A failing line
@@ -142,9 +142,9 @@ public:
     // the drive's own clock, which stands still while the program is busy.
     using DriveClock = std::function<uint32_t()>;
     void setDriveClock(DriveClock clock) { driveClock_ = std::move(clock); }
-    // Stops the fed recording once the seconds are driven, or lets it go on
-    // (none); false with a reason.
-    using DriveStopper = std::function<bool(std::optional<uint32_t> seconds, std::string& reason)>;
+    // Stops the fed recording once the seconds are driven; false with a
+    // reason.
+    using DriveStopper = std::function<bool(uint32_t seconds, std::string& reason)>;
     void setDriveStopper(DriveStopper stopper) { driveStopper_ = std::move(stopper); }
     // The number of prompts said or played so far.
     using PromptCounter = std::function<uint64_t()>;

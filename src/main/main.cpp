@@ -213,7 +213,7 @@ int runProgram(const ProgramOptions& options) {
         return driven > readingsBefore ? driven - readingsBefore : 0u;
     });
     script.setDriveStopper(
-        [&app](std::optional<uint32_t> seconds, std::string& reason) { return app.gps().stopDrive(seconds, reason); });
+        [&app](uint32_t seconds, std::string& reason) { return app.gps().stopDrive(seconds, reason); });
     app.setHeadless(options.headless);
     std::unique_ptr<platform::AudioOutput> wavOutput;
     if (!options.wavFile.empty() && !(wavOutput = spokenWaveFile(options.wavFile, error))) {

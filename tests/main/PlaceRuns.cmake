@@ -66,18 +66,17 @@ add_test(NAME korvel.AdventureWithoutFix
 
 # A place ahead on the car's own road, tapped on the followed map while the
 # car drives at five times its speed, at three moments of the drive (the
-# drive stops for the tap), and once with the route finder held until the
-# drive has taken the car past it: each request is answered, with the
-# arrival said as the car reaches the place.
+# drive stops for the tap and again seven seconds on, where the car has
+# reached the place), and once with the route finder held until the car
+# stands there: each request is answered, with the arrival said as the car
+# reaches the place.
 foreach(moment 25 45 65 45-held)
   string(REGEX MATCH "^[0-9]+" DRIVEN ${moment})
-  math(EXPR RELEASED "${DRIVEN} + 8")
+  math(EXPR RELEASED "${DRIVEN} + 7")
   if(moment MATCHES "held")
     set(HELD "")
-    set(NOTHELD "# ")
   else()
     set(HELD "# ")
-    set(NOTHELD "")
   endif()
   configure_file(${scripts}/tapped-road.txt.in ${CMAKE_CURRENT_BINARY_DIR}/tapped-road-${moment}.txt @ONLY)
   add_test(NAME korvel.TappedRoad.${moment}

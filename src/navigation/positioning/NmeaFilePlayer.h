@@ -59,9 +59,8 @@ public:
     void setHold(std::function<bool()> hold) { hold_ = std::move(hold); }
     // The drive stops once `readings` readings of the recording were
     // published (at once when as many were), at any pace, until it is
-    // stopped elsewhere or kNoStop goes on: a scripted run keeps the car
-    // at a moment of the drive while it taps the map around it.
-    static constexpr uint32_t kNoStop = UINT32_MAX;
+    // stopped further on: a scripted run keeps the car at a moment of the
+    // drive while it taps the map around it.
     void stopAfter(uint32_t readings) { stopAfter_ = readings; }
 
     // Feeds the sentences up to and including the next RMC sentence (one
@@ -88,7 +87,7 @@ private:
     std::function<bool()> hold_;
     // Readings published of the recording opened last.
     std::atomic<uint32_t> played_{0};
-    std::atomic<uint32_t> stopAfter_{kNoStop};
+    std::atomic<uint32_t> stopAfter_{UINT32_MAX};
 };
 
 }  // namespace korvel
