@@ -3,6 +3,7 @@
 #include "app/AppPlatform.h"
 #include "app/AppWings.h"
 #include "app/GpsSourceOpener.h"
+#include "navigation/positioning/NmeaFilePlayer.h"
 #include "voice/VoiceSystem.h"
 
 #include <mutex>
@@ -71,6 +72,18 @@ bool AppGps::playRecording(const std::string& path, std::string& reason, uint32_
     player->start();
     navigation.gpsSource = std::make_unique<GpsNmeaControl>(std::move(player));
     navigation.gpsEnabled = true;
+    return true;
+}
+
+bool AppGps::stopDrive(uint32_t seconds, std::string& reason) {
+    auto* control = dynamic_cast<GpsNmeaControl*>(navigation_.gpsSource.get());
+    auto* player = control != nullptr ? dynamic_cast<NmeaFilePlayer*>(&control->source()) : nullptr;
+    if (player == nullptr) {
+        reason = "no NMEA recording is played";
+        return false;
+    }
+    // A reading is a second of the recording.
+    player->stopAfter(seconds);
     return true;
 }
 

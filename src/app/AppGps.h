@@ -35,6 +35,10 @@ public:
     // `speed` times faster than recorded, or a track log) from now on; false
     // with the reason when it cannot be read (the source in use stays then).
     bool playRecording(const std::string& path, std::string& reason, uint32_t speed = 1);
+    // Stops the NMEA recording played now once `seconds` of it are driven
+    // (a later stop moves it); false with the reason when no such recording
+    // plays.
+    bool stopDrive(uint32_t seconds, std::string& reason);
 
 private:
     // Clears the fix under the application lock and redraws the map screen.

@@ -276,6 +276,14 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
         awaited_ = std::to_string(seconds) + " s of the drive";
         conditions_[awaited_] = [this, seconds] { return driveClock_() >= seconds; };
         return awaitCondition(driver, out);
+    } else if (name == "drive" && words.size() == 3 && words[1] == "hold" && toNumber(words[2], waitMs) &&
+               waitMs >= 0) {
+        // The drive stops at that moment, however long the machine takes
+        // to get there.
+        std::string reason = "no recording is fed";
+        if (!driveStopper_ || !driveStopper_(uint32_t(waitMs), reason)) {
+            return fail(reason, out);
+        }
     } else if (name == "wait-prompts" && numbers(words, 2, n) && n[0] >= 0 && n[1] >= 0) {
         // The voice has said the prompts and is done with the last.
         if (!promptCounter_ || conditions_.count("silent") == 0) {

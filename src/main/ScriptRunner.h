@@ -8,9 +8,11 @@
 //   speak NAME | card away |
 //   card back | search hold | search release | connection hold |
 //   connection release | answer hold | answer release | network hold |
-//   network release | replay hold | replay release | wait-answered MS | wait-heard MS | open NAME | wait-dialog NAME MS
-//   | wait-rows MS | wait-row "TEXT" ["SECOND"] MS | demo FILE | wait-demo MS | wait-list MS | wait-prompts N MS |
-//   wait-front MS | expect-idle MS | quit | stay
+//   network release | replay hold | replay release | wait-answered MS | wait-heard MS | open NAME |
+//   wait-dialog NAME MS | wait-rows MS | wait-row "TEXT" ["SECOND"] MS | demo FILE |
+//   wait-demo MS | wait-list MS | wait-prompts N MS | wait-front MS |
+//   drive hold SECONDS | expect-idle MS |
+//   quit | stay
 // `drag X1 Y1 X2 Y2` presses at the first point and moves the pen to the
 // second in 8 steps over 240 ms before it releases it there, as a hand
 // draws a stroke: a stroke that takes no time is no swipe, and a fast
@@ -55,15 +57,26 @@
 // `network hold` takes the device's network (its default route) away until
 // `network release`. `replay hold` sets each event the demo player posts
 // aside until the player next looks at the screen, which it then sees as
-// it was before them (the program's busiest case), until `replay release`. `open NAME` shows the screen of that class
-// name as the program's menus open it (the favourites screens: see ProgramFavourites). `demo FILE` plays the demo
-// script FILE of the data folder as the program's demonstration (its events replayed as input), `wait-demo MS` waits
-// until the demonstration has ended, at most MS milliseconds. `expect-idle MS` waits MS milliseconds and fails when the
-// window was given a frame meanwhile (a screen with nothing changing draws nothing). `stay` ends the script and leaves
-// the program to its user (in a window, until it is closed). `gps FILE TIMES` plays an NMEA recording TIMES (1 to 50)
-// times faster than it was recorded. Blank lines and lines starting with '#' are skipped. A failing line prints
-// "script: line N: REASON" and ends the run with exit code 1. When the program starts itself again (after a program
-// update), the script goes on in the new program at the line it had reached, a wait that was running taken up anew.
+// it was before them (the program's busiest case), until `replay release`.
+// `open NAME` shows the screen of that class name as the
+// program's menus open it (the favourites screens: see ProgramFavourites).
+// `demo FILE` plays the demo script FILE of the data folder as the program's
+// demonstration (its events replayed as input), `wait-demo MS` waits until
+// the demonstration has ended, at most MS milliseconds.
+// `expect-idle MS` waits MS milliseconds and fails when the window was
+// given a frame meanwhile (a screen with nothing changing draws nothing).
+// `drive hold SECONDS` stops the fed recording once SECONDS of it are
+// driven (at once when they are): no reading comes after that until a
+// later `drive hold` moves the stop, so that a tap lands where the car
+// stands at that moment however busy the machine is (`wait-drive SECONDS
+// MS` waits until it stands there).
+// `stay` ends the script and leaves the program to its user (in a window,
+// until it is closed). `gps FILE TIMES` plays an NMEA recording TIMES (1 to 50) times faster
+// than it was recorded. Blank lines and lines starting with '#' are skipped. A failing line
+// prints "script: line N: REASON" and ends the run with exit code 1.
+// When the program starts itself again (after a program update), the script
+// goes on in the new program at the line it had reached, a wait that was
+// running taken up anew.
 #pragma once
 
 #include "main/ScreenDriver.h"
@@ -133,6 +146,10 @@ public:
     // the drive's own clock, which stands still while the program is busy.
     using DriveClock = std::function<uint32_t()>;
     void setDriveClock(DriveClock clock) { driveClock_ = std::move(clock); }
+    // Stops the fed recording once the seconds are driven; false with a
+    // reason.
+    using DriveStopper = std::function<bool(uint32_t seconds, std::string& reason)>;
+    void setDriveStopper(DriveStopper stopper) { driveStopper_ = std::move(stopper); }
     // The number of prompts said or played so far.
     using PromptCounter = std::function<uint64_t()>;
     void setPromptCounter(PromptCounter counter) { promptCounter_ = std::move(counter); }
@@ -176,6 +193,7 @@ private:
     std::map<std::string, Condition> conditions_;
     FrameCounter frameCounter_;
     DriveClock driveClock_;
+    DriveStopper driveStopper_;
     PromptCounter promptCounter_;
     // A drag under way: its ends and the moves made so far.
     struct Drag {

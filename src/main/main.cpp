@@ -207,7 +207,14 @@ int runProgram(const ProgramOptions& options) {
         framesAtFix.reset();
         return true;
     });
-    script.setDriveClock([&readingsBefore, readings] { return readings() - readingsBefore; });
+    // The readings the navigation session has driven to their end: once the
+    // drive is stopped the car stands where the clock shows.
+    script.setDriveClock([&app, &readingsBefore] {
+        const uint32_t driven = app.navigation().gpsFix ? app.navigation().gpsFix->readingDriven() : 0u;
+        return driven > readingsBefore ? driven - readingsBefore : 0u;
+    });
+    script.setDriveStopper(
+        [&app](uint32_t seconds, std::string& reason) { return app.gps().stopDrive(seconds, reason); });
     app.setHeadless(options.headless);
     std::unique_ptr<platform::AudioOutput> wavOutput;
     if (!options.wavFile.empty() && !(wavOutput = spokenWaveFile(options.wavFile, error))) {

@@ -65,12 +65,14 @@ add_test(NAME korvel.AdventureWithoutFix
                  "-DSHOTS=${device}/adventure-no-fix/adventure-no-fix-question.png;${device}/adventure-no-fix/adventure-no-fix-drive.png" -P ${run})
 
 # A place ahead on the car's own road, tapped on the followed map while the
-# car drives at five times its speed, at three moments of the drive, and
-# once with the route finder held until the car has driven past it: each
-# request is answered, with the arrival said as the car reaches the place.
+# car drives at five times its speed, at three moments of the drive (the
+# drive stops for the tap and again seven seconds on, where the car has
+# reached the place), and once with the route finder held until the car
+# stands there: each request is answered, with the arrival said as the car
+# reaches the place.
 foreach(moment 25 45 65 45-held)
   string(REGEX MATCH "^[0-9]+" DRIVEN ${moment})
-  math(EXPR RELEASED "${DRIVEN} + 3")
+  math(EXPR RELEASED "${DRIVEN} + 7")
   if(moment MATCHES "held")
     set(HELD "")
   else()
@@ -87,15 +89,13 @@ foreach(moment 25 45 65 45-held)
 endforeach()
 
 # A parking a few tens of metres ahead, chosen from the POI nearby while the
-# car drives at its own speed: the route ends at once, with the arrival said.
+# drive stands, its route found once the car has reached it: the route ends
+# at once, with the arrival said. The drive plays at twice its speed: a
+# recording played faster than recorded stops the car where its readings
+# stop, one at its own pace lets it roll on at the last speed.
 add_test(NAME korvel.ParkingAhead
          COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/parking-ahead -DFRESH=1 -DSIZE=800x480
                  -DCOPY=${PROJECT_SOURCE_DIR}/tests/fixtures/drives/vaduz-schaan.nmea
                  -DSCRIPT=${scripts}/parking-ahead.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^dialog MapDialog\n"
                  "-DEXPECT_PROMPTS=^play \"62\"\nplay \"route_calculation\"\nsay [0-9]+ m \"Arrive at your destination.\"\n$"
                  -DSHOTS=${device}/parking-ahead/parking-ahead.png -P ${run})
-# Both tap or choose a place a given time into the drive: on a machine kept
-# busy the car has driven on by then and the place is another, so they run
-# with the quiet part of the test run.
-set_tests_properties(korvel.TappedRoad.25 korvel.TappedRoad.45 korvel.TappedRoad.65 korvel.TappedRoad.45-held
-                     korvel.ParkingAhead PROPERTIES LABELS quiet)

@@ -223,6 +223,16 @@ bool GpsFix::waitUntilTaken(uint32_t milliseconds) {
                                 [&] { return !followed_ || taken_ == published; });
 }
 
+uint32_t GpsFix::readingDriven() const {
+    uint32_t published = 0;
+    {
+        std::lock_guard<platform::RecursiveLock> hold(*lock_);
+        published = published_;
+    }
+    std::lock_guard<std::mutex> hold(handOverLock_);
+    return followed_ ? taken_ : published;
+}
+
 void GpsFix::addListener(GpsFixListener* listener) {
     std::lock_guard<std::mutex> hold(listenersLock_);
     if (listener != nullptr && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {

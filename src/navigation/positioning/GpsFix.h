@@ -95,6 +95,10 @@ public:
     void takeReading(uint32_t reading);
     void stopFollowing();
     bool waitUntilTaken(uint32_t milliseconds);
+    // The last reading the follower has driven to its end (the last
+    // published while nobody follows): where the vehicle stands once the
+    // readings stop coming.
+    uint32_t readingDriven() const;
     // A follower steps through a recording played faster than recorded on
     // its own clock and takes each reading once it has driven that
     // reading's second: the next reading is then due at once.
@@ -168,7 +172,7 @@ private:
     int32_t publishedSecondOfDay_ = 0;
     // Readings published (under lock_) and taken (under handOverLock_).
     uint32_t published_ = 0;
-    std::mutex handOverLock_;
+    mutable std::mutex handOverLock_;
     std::condition_variable handedOver_;
     uint32_t taken_ = 0;
     bool followed_ = false;

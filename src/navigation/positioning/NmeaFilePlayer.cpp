@@ -31,6 +31,7 @@ bool NmeaFilePlayer::openRecording(const std::string& path, std::string& reason)
         return false;
     }
     descriptor_ = descriptor;
+    played_ = 0;
     playing_ = true;
     return true;
 }
@@ -81,6 +82,7 @@ bool NmeaFilePlayer::playNext() {
         receiver_.feed(line);
         // The receiver publishes on RMC: a second of the recording ends there.
         if (isRmcSentence(line)) {
+            ++played_;
             return true;
         }
     }
@@ -110,7 +112,7 @@ void NmeaFilePlayer::run() {
         }
         handOverThenPause(readingIntervalMs_);
         const bool fast = readingIntervalMs_ < kReadingIntervalMs;
-        while (fast && hold_ && hold_() && !stopRequested()) {
+        while (((fast && hold_ && hold_()) || played_ >= stopAfter_) && !stopRequested()) {
             sleepUnlessStopped(kHoldLookMs);
         }
     }

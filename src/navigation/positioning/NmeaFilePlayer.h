@@ -57,6 +57,11 @@ public:
     // stands still, so every prompt is heard whole and none falls due while
     // another is said. At its own pace the recording never waits.
     void setHold(std::function<bool()> hold) { hold_ = std::move(hold); }
+    // The drive stops once `readings` readings of the recording were
+    // published (at once when as many were), at any pace, until it is
+    // stopped further on: a scripted run keeps the car at a moment of the
+    // drive while it taps the map around it.
+    void stopAfter(uint32_t readings) { stopAfter_ = readings; }
 
     // Feeds the sentences up to and including the next RMC sentence (one
     // published reading); false once the recording has ended (the fix then
@@ -80,6 +85,9 @@ private:
     std::atomic<bool> playing_{false};
     std::atomic<uint32_t> readingIntervalMs_{kReadingIntervalMs};
     std::function<bool()> hold_;
+    // Readings published of the recording opened last.
+    std::atomic<uint32_t> played_{0};
+    std::atomic<uint32_t> stopAfter_{UINT32_MAX};
 };
 
 }  // namespace korvel
