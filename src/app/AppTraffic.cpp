@@ -6,6 +6,10 @@
 #include "app/AppWings.h"
 #include "app/RouteFinderTraffic.h"
 #include "core/config/AppEnvironment.h"
+#include "core/threading/LockUnless.h"
+#include "storage/DBManager.h"
+
+#include <mutex>
 
 namespace korvel {
 
@@ -41,10 +45,17 @@ void AppTrafficEvents::requestTrafficCheck() {
     }
 }
 
-std::vector<OverlayItem> AppOverlaySource::favouritesInBox(const MapRect& box, int32_t zoomLevel) {
+std::vector<OverlayItem> AppOverlaySource::favouritesInBox(const MapRect& box, int32_t zoomLevel,
+                                                           const std::atomic<bool>& abort) {
     std::vector<OverlayItem> items;
     FavouritesDB* store = stores_.favourites.get();
     if (store == nullptr) {
+        return items;
+    }
+    // The store's lock for all its reads: an import holds it for its whole
+    // transaction, and a frame asked to stop must not wait for that.
+    std::unique_lock<std::recursive_mutex> held(store->database().mutex(), std::defer_lock);
+    if (!lockUnless(held, abort)) {
         return items;
     }
     std::unique_ptr<SortedPointList> list = store->favouritesInBox(box.minX, box.maxY, box.maxX, box.minY);

@@ -40,7 +40,8 @@ public:
     AppOverlaySource(const StoresWing& stores, const AppEnvironment& environment)
         : stores_(stores), environment_(environment) {}
 
-    std::vector<OverlayItem> favouritesInBox(const MapRect& box, int32_t zoomLevel) override;
+    std::vector<OverlayItem> favouritesInBox(const MapRect& box, int32_t zoomLevel,
+                                             const std::atomic<bool>& abort) override;
     std::vector<MapPoint> speedCameras() override;
     std::string dataFolder() const override;
 

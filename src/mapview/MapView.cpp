@@ -1,5 +1,6 @@
 #include "mapview/MapView.h"
 
+#include "core/threading/LockUnless.h"
 #include "core/threading/TimerThread.h"
 #include "graphics/3d/LandmarkRenderer.h"
 #include "render/Clipper.h"
@@ -672,20 +673,11 @@ void MapView::drawGuideLines() {
     }
 }
 
-// A thread that holds the application lock may be waiting for this frame to
-// stop (abortAndWait): blocking on the lock here would make it wait out its
-// whole timeout, so the lock is polled while no abort is asked.
-bool MapView::enterApplicationLockUnlessAborted() {
-    platform::RecursiveLock& lock = host_.applicationLock();
-    while (!lock.tryEnter()) {
-        if (abort.load()) return false;
-        sleepMs(1);
-    }
-    return true;
-}
-
 void MapView::finishCycle() {
-    if (!enterApplicationLockUnlessAborted()) return;
+    // A thread that holds the application lock may be waiting for this frame
+    // to stop (abortAndWait): blocking on the lock here would make it wait
+    // out its whole timeout.
+    if (!lockUnless(host_.applicationLock(), abort)) return;
     std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock(), std::adopt_lock);
     if (abort.load()) return;
     cursorScreen = project(cursor);

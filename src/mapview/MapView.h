@@ -215,7 +215,6 @@ private:
     void vectorMapOnly();
     void worldRasterSetup(RequestedView& view);
     void drawWorldRaster(RequestedView& view, uint32_t mask, bool force);
-    bool enterApplicationLockUnlessAborted();
     void finishCycle();
     MapPoint project(const MapPoint& p) const;
     void drawGuideLines();

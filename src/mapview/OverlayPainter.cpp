@@ -597,7 +597,7 @@ void OverlayPainter::drawFavourites() {
     const MapRenderer* r = rendererOf(*this);
     if (!r || !source_) return;
     const MapRect& clip = r->projection().clip;
-    for (const OverlayItem& item : source_->favouritesInBox(clip, zoomLevel)) {
+    for (const OverlayItem& item : source_->favouritesInBox(clip, zoomLevel, r->abort)) {
         if (r->abort.load()) return;
         const MapPoint& p = item.position;
         if (!item.visible || !(p.x > clip.minX && p.x < clip.maxX && p.y > clip.minY && p.y < clip.maxY)) continue;

@@ -8,6 +8,7 @@
 #include "render/MapPainter.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -32,10 +33,13 @@ struct OverlayItem {
 // traffic events) inside a box of world units, each marked visible when its
 // category is shown at the zoom level (the metres of the scale bar), the
 // speed cameras of the shown area, and the data folder of picture files.
+// The favourites come from a store that an import may hold for long: a raised
+// abort flag (the frame's) ends the wait for it with none.
 class OverlaySource {
 public:
     virtual ~OverlaySource() = default;
-    virtual std::vector<OverlayItem> favouritesInBox(const MapRect& box, int32_t zoomLevel) = 0;
+    virtual std::vector<OverlayItem> favouritesInBox(const MapRect& box, int32_t zoomLevel,
+                                                     const std::atomic<bool>& abort) = 0;
     virtual std::vector<MapPoint> speedCameras() = 0;
     virtual std::string dataFolder() const = 0;
 };

@@ -27,8 +27,9 @@ public:
     // another thread that needs the lock to go on.
     bool heldByCurrentThread() const { return owner_.load() == std::this_thread::get_id(); }
 
-    // BasicLockable, for std::lock_guard and std::unique_lock.
+    // Lockable, for std::lock_guard and std::unique_lock.
     void lock() { enter(); }
+    bool try_lock() { return tryEnter(); }
     void unlock() { leave(); }
 
 private:

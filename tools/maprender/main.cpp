@@ -182,7 +182,7 @@ private:
 class RouteEnds : public OverlaySource {
 public:
     RouteEnds(MapPoint origin, MapPoint destination) : origin_(origin), destination_(destination) {}
-    std::vector<OverlayItem> favouritesInBox(const MapRect&, int32_t) override {
+    std::vector<OverlayItem> favouritesInBox(const MapRect&, int32_t, const std::atomic<bool>&) override {
         return {{origin_, "itinerary_waypoint"}, {destination_, "next_destination2"}};
     }
     std::vector<MapPoint> speedCameras() override { return {}; }
