@@ -6,7 +6,8 @@
 // Then what the program costs once started: the time from its start to the
 // map screen's first frame, the share of a core the map screen takes left
 // alone with no fix, and for a drive played at the recording's speed its
-// share, its peak memory and the memory it keeps once its landmarks went.
+// share, its peak memory and the memory it keeps once its landmarks went;
+// given another build, the drive's share beside that build's.
 #include <benchmark/benchmark.h>
 
 #include "harness/BelowGoal.h"
@@ -33,22 +34,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kKorvel = KORVEL_BINARY_DIR "/bin/korvel";
-const std::string kCard = KORVEL_BINARY_DIR "/demo-card";
+// A build of the program: its directory holds the binary, the
+// customisation table and the demo card.
+struct Build {
+    std::string dir;
+    std::string korvel() const { return dir + "/bin/korvel"; }
+    std::string card() const { return dir + "/demo-card"; }
+};
+const Build kThisBuild{KORVEL_BINARY_DIR};
 const std::string kNotices = KORVEL_SOURCE_DIR "/tests/main/scripts/notices.txt";
 const std::string kDrive = KORVEL_SOURCE_DIR "/tests/fixtures/drives/vaduz-schaan.nmea";
 // The script's print-dialog after the map's first frame: its line marks the moment.
 constexpr const char* kAtFirstFrame = "wait-frame 20000\nprint-dialog\n";
+// The drive's script: its line marks the first fix; the drive goes on for
+// the seconds measured and ten more, after which the landmarks' GL context
+// of the start has been released.
+constexpr const char* kDriveScript = "wait-frame 20000\nwait-fix 30000\nprint-dialog\nwait 42000\nquit\n";
+// No vendor library for EGL: the GL context cannot be made.
+const std::vector<std::string> kNoEgl{"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent"};
 
 // A device with the program's customisation table and a script that ends
 // the program as soon as its start has completed.
-fs::path makeDevice(const std::string& name) {
+fs::path makeDevice(const std::string& name, const Build& build) {
     const fs::path root = fs::temp_directory_path() / ("korvel-bench-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(root);
     for (const char* folder : {"program", "cards", "run"}) {
         fs::create_directories(root / folder);
     }
-    fs::copy_file(KORVEL_BINARY_DIR "/bin/navigation.chc", root / "program" / "navigation.chc");
+    fs::copy_file(build.dir + "/bin/navigation.chc", root / "program" / "navigation.chc");
     std::ofstream(root / "quit.txt") << "quit\n";
     return root;
 }
@@ -58,11 +71,11 @@ fs::path makeDevice(const std::string& name) {
 // since the start when it arrives.
 using Printed = std::function<void(pid_t pid, int printout, double ms)>;
 
-// Runs korvel once on the device with the script, more options and more
-// environment; false when it did not end with 0.
+// Runs korvel of the build once on the device with the script, more
+// options and more environment; false when it did not end with 0.
 bool runOnce(const fs::path& root, long& peakKib, const std::string& script = "quit.txt",
              const std::vector<std::string>& more = {}, const Printed& printed = nullptr,
-             const std::vector<std::string>& moreEnvironment = {}) {
+             const std::vector<std::string>& moreEnvironment = {}, const Build& build = kThisBuild) {
     const std::string rootVariable = "KORVEL_ROOT=" + root.string();
     std::vector<std::string> environment{rootVariable, "ASAN_OPTIONS=detect_leaks=0"};
     environment.insert(environment.end(), moreEnvironment.begin(), moreEnvironment.end());
@@ -75,7 +88,8 @@ bool runOnce(const fs::path& root, long& peakKib, const std::string& script = "q
     for (std::string& variable : environment) envp.push_back(variable.data());
     envp.push_back(nullptr);
     const std::string scriptPath = script.front() == '/' ? script : (root / script).string();
-    std::vector<std::string> args{kKorvel, "--headless", "--card", kCard, "--script", scriptPath};
+    const std::string korvel = build.korvel();
+    std::vector<std::string> args{korvel, "--headless", "--card", build.card(), "--script", scriptPath};
     args.insert(args.end(), more.begin(), more.end());
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
@@ -91,7 +105,7 @@ bool runOnce(const fs::path& root, long& peakKib, const std::string& script = "q
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const auto started = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, kKorvel.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, korvel.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (spawned != 0) {
@@ -117,12 +131,12 @@ bool runOnce(const fs::path& root, long& peakKib, const std::string& script = "q
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && (!printed || printouts > 0);
 }
 
-// A device whose first start's notices are answered, with the script.
-fs::path startedDevice(const std::string& name, const std::string& script) {
-    const fs::path root = makeDevice(name);
+// A device whose first start's notices the build answered, with the script.
+fs::path startedDevice(const std::string& name, const std::string& script, const Build& build = kThisBuild) {
+    const fs::path root = makeDevice(name, build);
     std::ofstream(root / "measure.txt") << script;
     long peakKib = 0;
-    return runOnce(root, peakKib, kNotices) ? root : fs::path();
+    return runOnce(root, peakKib, kNotices, {}, nullptr, {}, build) ? root : fs::path();
 }
 
 // The clock ticks the process has run on the processors.
@@ -163,7 +177,7 @@ void BM_FirstStart(benchmark::State& state) {
     long peakKib = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const fs::path root = makeDevice("first");
+        const fs::path root = makeDevice("first", kThisBuild);
         state.ResumeTiming();
         if (!runOnce(root, peakKib)) {
             state.SkipWithError("korvel did not start and end cleanly: build korvel and the demo card");
@@ -177,7 +191,7 @@ void BM_FirstStart(benchmark::State& state) {
 }
 
 void BM_SecondStart(benchmark::State& state) {
-    const fs::path root = makeDevice("second");
+    const fs::path root = makeDevice("second", kThisBuild);
     long peakKib = 0;
     if (!runOnce(root, peakKib)) {
         state.SkipWithError("korvel did not start and end cleanly: build korvel and the demo card");
@@ -206,7 +220,6 @@ void BM_FirstMapFrame(benchmark::State& state) {
     const fs::path root =
         startedDevice("frame", std::string(kAtFirstFrame) + "wait-landmarks 20000\nprint-dialog\nquit\n");
     const fs::path plainRoot = startedDevice("frame-no-egl", std::string(kAtFirstFrame) + "quit\n");
-    const std::vector<std::string> noEgl{"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent"};
     long peakKib = 0;
     double totalMs = 0, plainMs = 0, landmarksMs = 0;
     for (auto _ : state) {
@@ -219,7 +232,7 @@ void BM_FirstMapFrame(benchmark::State& state) {
             if (printout == 0) plainAt = ms;
         };
         if (root.empty() || plainRoot.empty() || !runOnce(root, peakKib, "measure.txt", {}, timeOf) ||
-            !runOnce(plainRoot, peakKib, "measure.txt", {}, plainTime, noEgl) || at[1] == 0) {
+            !runOnce(plainRoot, peakKib, "measure.txt", {}, plainTime, kNoEgl) || at[1] == 0) {
             state.SkipWithError("korvel did not show the map and its landmarks: build korvel and the demo card");
             break;
         }
@@ -265,7 +278,7 @@ void BM_IdleMapScreen(benchmark::State& state) {
 void BM_DriveAtRecordedSpeed(benchmark::State& state) {
     constexpr double kGoalPercent = 5;
     constexpr double kGoalMiB = 45;
-    const fs::path root = startedDevice("drive", "wait-frame 20000\nwait-fix 30000\nprint-dialog\nwait 42000\nquit\n");
+    const fs::path root = startedDevice("drive", kDriveScript);
     long peakKib = 0;
     double percent = 0, afterLandmarksMiB = 0;
     const Printed share = measureShare(percent, 0, 30);
@@ -290,10 +303,51 @@ void BM_DriveAtRecordedSpeed(benchmark::State& state) {
     fs::remove_all(root);
 }
 
+// The drive of BM_DriveAtRecordedSpeed beside the same drive by another
+// build, whose directory KORVEL_BENCH_BASELINE names (a Release build of an
+// earlier commit with korvel and its demo card), both with no EGL and run in
+// turn so that a drift of the machine's speed hits both alike: the share of
+// a core each takes and their ratio beside its goal.
+void BM_DriveAgainstBaseline(benchmark::State& state) {
+    constexpr double kGoalRatio = 1.0;
+    const char* baselineDir = std::getenv("KORVEL_BENCH_BASELINE");
+    if (baselineDir == nullptr || *baselineDir == '\0') {
+        state.SkipWithError("KORVEL_BENCH_BASELINE names no build to compare the drive with");
+        return;
+    }
+    const Build baseline{baselineDir};
+    const fs::path root = startedDevice("drive-no-egl", kDriveScript);
+    const fs::path baselineRoot = startedDevice("drive-baseline", kDriveScript, baseline);
+    const std::vector<std::string> drive{"--gps", kDrive};
+    long peakKib = 0;
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        double percent = 0, baselinePercent = 0;
+        if (root.empty() || baselineRoot.empty() ||
+            !runOnce(root, peakKib, "measure.txt", drive, measureShare(percent, 0, 30), kNoEgl) ||
+            !runOnce(baselineRoot, peakKib, "measure.txt", drive, measureShare(baselinePercent, 0, 30), kNoEgl,
+                     baseline)) {
+            state.SkipWithError("a build did not drive: build korvel and the demo card in both");
+            break;
+        }
+        ours += percent;
+        theirs += baselinePercent;
+    }
+    if (state.iterations() > 0 && theirs > 0) {
+        const double runs = double(state.iterations());
+        state.counters["cpu_percent"] = ours / runs;
+        state.counters["baseline_cpu_percent"] = theirs / runs;
+        state.SetLabel(korvel::bench::belowGoal("cpu against the baseline", ours / theirs, kGoalRatio, "x"));
+    }
+    fs::remove_all(root);
+    fs::remove_all(baselineRoot);
+}
+
 BENCHMARK(BM_FirstStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_SecondStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_FirstMapFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_IdleMapScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_DriveAtRecordedSpeed)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_DriveAgainstBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "render/Clipper.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -680,6 +681,8 @@ void MapView::finishCycle() {
     if (!lockUnless(host_.applicationLock(), abort)) return;
     std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock(), std::adopt_lock);
     if (abort.load()) return;
+    const std::array<MapPoint, 4> shownMarks{cursorScreen, gpsScreen, originScreen, destinationScreen};
+    const std::vector<MapPoint> shownRoute = routeScreenPoints;
     cursorScreen = project(cursor);
     const MatchRecord vehicle = host_.vehicle();
     gpsScreen = project(vehicle.placed() ? vehicle.position : MapPoint{});
@@ -689,6 +692,13 @@ void MapView::finishCycle() {
     std::transform(routePoints.begin(), routePoints.end(), routeScreenPoints.begin(),
                    [this](const MapPoint& p) { return project(p); });
     drawGuideLines();
+    // One buffer holds the frame just drawn, the other the front frame: a
+    // frame the same in pixels and in the points the pane draws over them
+    // changes nothing on the screen.
+    const bool changed =
+        framesDrawn_.load() == 0 || firstFrame_ != secondFrame_ ||
+        shownMarks != std::array<MapPoint, 4>{cursorScreen, gpsScreen, originScreen, destinationScreen} ||
+        shownRoute != routeScreenPoints;
     if (frontIsSecond_) {
         painter_.setPixels(secondFrame_.data());
         frontIsSecond_ = false;
@@ -706,6 +716,7 @@ void MapView::finishCycle() {
     drawnIconSize_ = painter_.overlayIconSize;
     drawnMarkers_.assign(markers.begin(), markers.end());
     drawnLandmarks_.assign(landmarks.begin(), landmarks.begin() + landmarkCount);
+    if (changed) framesChanged_.fetch_add(1);
     framesDrawn_.fetch_add(1);
     host_.frameReady();
 }

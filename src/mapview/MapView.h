@@ -114,6 +114,10 @@ public:
     int frameOffsetY() const { return frameOffsetY_; }
     int viewFrameHeight() const { return frameHeight_; }
     uint64_t framesDrawn() const { return framesDrawn_.load(); }
+    // The frames drawn that differ from the front frame before them, in
+    // pixels or in the screen points the pane draws over them: while it
+    // stands still, the screen needs no repaint for a new frame.
+    uint64_t framesChanged() const { return framesChanged_.load(); }
     std::recursive_mutex& viewLock() { return viewLock_; }
     WorldRaster& worldRaster() { return worldRaster_; }
     RasterLayer& rasterLayer() { return rasterLayer_; }
@@ -237,6 +241,7 @@ private:
     // is followed by one more.
     std::atomic<bool> redrawPending_{false};
     std::atomic<uint64_t> framesDrawn_{0};
+    std::atomic<uint64_t> framesChanged_{0};
     uint32_t settleTimer_ = 0;
     std::mutex settleMutex_;
     std::recursive_mutex viewLock_;

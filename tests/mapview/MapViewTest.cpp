@@ -246,6 +246,49 @@ TEST_F(MapViewTest, ARedrawAskedForDuringAFrameIsNotLost) {
     }
 }
 
+// A frame counts as a change only when it differs from the front frame:
+// in its pixels or in the screen points the pane draws over them.
+TEST_F(MapViewTest, OnlyAFrameThatDiffersFromTheFrontIsAChange) {
+    resize();
+    view_->setSuspended(false);
+    EXPECT_GT(view_->framesChanged(), 0u);
+    const MapPoint centre{5712000, 28284000};
+    MatchRecord car;
+    car.state = MatchRecord::kOnRoad;
+    car.position = centre;
+    const auto underLock = [&](const std::function<void()>& write) {
+        std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
+        write();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool changes;
+    } steps[] = {
+        {"the same view", [] {}, false},
+        {"another centre", [&] { view_->setCenter(centre.x + 1, centre.y); }, true},
+        {"the car placed", [&] { host_.setVehicle(car); }, true},
+        {"the car standing", [] {}, false},
+        {"the car moved",
+         [&] {
+             car.position.x += 200;
+             host_.setVehicle(car);
+         },
+         true},
+        {"the cursor", [&] { underLock([&] { view_->cursor = centre; }); }, true},
+        {"a waypoint", [&] { underLock([&] { view_->routePoints = {centre}; }); }, true},
+        {"all as they were", [] {}, false},
+    };
+    for (const auto& step : steps) {
+        const uint64_t drawn = view_->framesDrawn(), changed = view_->framesChanged();
+        step.act();
+        view_->requestRedraw(false);
+        ASSERT_TRUE(waitUntil([&] { return view_->framesDrawn() > drawn && view_->state() == MapView::Idle; }))
+            << step.what;
+        EXPECT_EQ(view_->framesChanged(), changed + (step.changes ? 1 : 0)) << step.what;
+    }
+}
+
 // The drawing thread paints while the user-interface thread pans, zooms and
 // resizes; every front frame read under the application lock is whole.
 TEST_F(MapViewTest, StressNoFrameIsTorn) {

@@ -236,14 +236,14 @@ void MapDialog::followFix(const PositionSample& fix, const MatchRecord* motion, 
 void MapDialog::onPositionUpdate(int32_t heading, MapPoint position) {
     followedPosition_ = position;
     followedHeading_ = heading;
+    // The pane repaints for a turned arrow or the new frame a moved view
+    // draws, not for every fix: a car standing still repaints nothing.
     if (pane_->isPositionHeld()) {
         pane_->setArrowHeading(heading - pane_->angle);
-        pane_->invalidate();
         return;
     }
     pane_->setArrowHeading(0);
     pane_->setView(position.x, position.y, pane_->scale, uint16_t(((heading % 360) + 360) % 360), true);
-    pane_->invalidate();
 }
 
 std::vector<AutoZoomRule> MapDialog::readAutoZoomRules(const ConfigValue* section) {

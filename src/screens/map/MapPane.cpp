@@ -147,6 +147,20 @@ void MapPane::setLocked(bool on) {
     invalidate();
 }
 
+void MapPane::setArrowKind(int kind) {
+    if (kind != arrow_.kind) {
+        arrow_.setKind(kind);
+        invalidate();
+    }
+}
+
+void MapPane::setArrowHeading(int degrees) {
+    if (double(degrees) != arrow_.heading) {
+        arrow_.setHeading(degrees);
+        invalidate();
+    }
+}
+
 void MapPane::setBatteryLevel(int level) {
     if (level == batteryLevel_) {
         return;
@@ -1149,8 +1163,18 @@ void MapPane::onTick() {
 }
 
 void MapPane::takeNewFrame() {
-    if (view_ != nullptr && view_->framesDrawn() != framesShown_.load()) {
-        framesShown_.store(view_->framesDrawn());
+    if (view_ == nullptr) {
+        return;
+    }
+    // Changes are counted before the frame: a frame seen drawn has its change seen.
+    const uint64_t drawn = view_->framesDrawn();
+    const uint64_t changed = view_->framesChanged();
+    if (drawn == framesShown_.load()) {
+        return;
+    }
+    framesShown_.store(drawn);
+    if (changed != changesShown_) {
+        changesShown_ = changed;
         invalidate();
     }
 }

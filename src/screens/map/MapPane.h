@@ -158,9 +158,10 @@ public:
     // The point under the position cursor, relative to the pane.
     UIPoint cursorPoint() const { return cursor_; }
 
-    // The arrow over the position; kinds below 2 hide it.
-    void setArrowKind(int kind) { arrow_.setKind(kind); }
-    void setArrowHeading(int degrees) { arrow_.setHeading(degrees); }
+    // The arrow over the position; kinds below 2 hide it. The pane repaints
+    // when its kind or heading changes.
+    void setArrowKind(int kind);
+    void setArrowHeading(int degrees);
     const GpsArrow& arrow() const { return arrow_; }
     const ScaleBar& scaleBar() const { return scaleBar_; }
     const RouteFlags& flags() const { return flags_; }
@@ -222,7 +223,8 @@ public:
     // The count of the view's frames this pane has taken to show.
     uint64_t framesShown() const { return framesShown_.load(); }
     // Takes the view's newest frame, if it has one this pane has not shown,
-    // to copy at the next paint.
+    // to copy at the next paint; one that looks the same as the frame shown
+    // is taken without a repaint.
     void takeNewFrame();
     // True when the pane has shown every frame before the view's newest: a
     // note of the newest is the only one on its way (any thread).
@@ -328,6 +330,8 @@ private:
     int32_t zoomIdleMs_ = kHoldTimeoutMs;
     int32_t lockedZoomMs_ = -1;
     std::atomic<uint64_t> framesShown_{0};
+    // The view's count of changed frames when this pane last took one.
+    uint64_t changesShown_ = 0;
     Stopwatch tickWatch_;
     UIPoint cursor_{0, 0};
     std::array<MapButton, kButtonCount> buttons_;

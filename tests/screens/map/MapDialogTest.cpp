@@ -1282,6 +1282,49 @@ TEST_F(MapDialogTest, AnIdleMapScreenIsNotRepainted) {
     EXPECT_FALSE(screen->copies.empty());
 }
 
+// A car standing at its fix repaints nothing at the stack's ticks, nor does
+// a frame drawn the same as the one shown; a car that moves is shown.
+TEST_F(MapDialogTest, AStandingCarAndAnUnchangedFrameAreNotRepainted) {
+    MapDialog& map = open(800, 480);
+    ASSERT_TRUE(showView(map, {5712000, 28284000}, 8.0f));
+    MapView& view = map.mapView();
+    fix.quality = 3;
+    fix.position = {5712000, 28284000};
+    test::FakeClock clock;
+    const auto ticks = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            clock.advance(TickReceiver::kTickPeriod);
+            screen->tick();
+            screen->flush();
+        }
+    };
+    const auto drawn = [&](uint64_t before) {
+        for (int i = 0; i < 6000 && !(view.framesDrawn() > before && view.state() == MapView::Idle); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return view.framesDrawn() > before && view.state() == MapView::Idle;
+    };
+    // The fix's zoom and the marker's pulses reach the screen first.
+    for (int second = 0; second < 4; ++second) {
+        ticks(11);
+        ASSERT_TRUE(drawn(0));
+    }
+    screen->copies.clear();
+    ticks(11);
+    const uint64_t before = view.framesDrawn();
+    view.requestRedraw(false);
+    ASSERT_TRUE(drawn(before));
+    ticks(11);
+    for (const Rect& r : screen->copies)
+        ADD_FAILURE() << "copied " << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+    EXPECT_EQ(map.pane().framesShown(), view.framesDrawn());
+    fix.position.x += 500;
+    ticks(1);
+    ASSERT_TRUE(drawn(before + 1));
+    ticks(1);
+    EXPECT_FALSE(screen->copies.empty());
+}
+
 TEST_F(MapDialogTest, CommandTable) {
     struct Row {
         MapScreenMode mode;
