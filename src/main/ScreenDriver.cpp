@@ -341,7 +341,7 @@ std::string ScreenDriver::effectOf(UIDialog*& walked, const std::function<void()
 }
 
 std::vector<std::string> ScreenDriver::walk(const std::function<std::string()>& storedState,
-                                            const std::vector<int>& last) {
+                                            const std::vector<int>& last, const std::function<void()>& settle) {
     UIDialog* walked = stack_.top();
     if (walked == nullptr) {
         return {};
@@ -356,6 +356,7 @@ std::vector<std::string> ScreenDriver::walk(const std::function<std::string()>& 
         for (int id : order) {
             auto* current = dynamic_cast<GridMenuDialog*>(walked);
             const bool shown = current != nullptr && current->cellByCommand(id) != nullptr;
+            if (shown) settle();
             const std::string effect = shown ? effectOf(
                                                    walked, [this, id] { command(id); }, storedState)
                                              : std::string("hidden");
@@ -377,6 +378,7 @@ std::vector<std::string> ScreenDriver::walk(const std::function<std::string()>& 
         rowTexts(*(*list->listPane.container().items())[size_t(index)], title, subtitle);
         // The row comes into view and is selected before it counts.
         list->scrollToItem(index);
+        settle();
         flush();
         const std::string effect = effectOf(
             walked, [list] { list->handleEvent(kEventKindKeyUp, ENKey_Enter); }, storedState);

@@ -68,9 +68,10 @@ public:
     // then on top when another came up or the menu went, "shown" when the
     // menu's own texts changed, "stored" when only `storedState` changed,
     // else "nothing"; a hidden item is "hidden". The menu is back on top
-    // after each (made again by its dialog id when it went). The first line
-    // is "walk NAME".
-    std::vector<std::string> walk(const std::function<std::string()>& storedState, const std::vector<int>& last);
+    // after each (made again by its dialog id when it went), and `settle`
+    // is called before each choice. The first line is "walk NAME".
+    std::vector<std::string> walk(const std::function<std::string()>& storedState, const std::vector<int>& last,
+                                  const std::function<void()>& settle);
 
 private:
     struct VisibleRow {

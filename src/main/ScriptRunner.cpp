@@ -381,7 +381,7 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
             return fail(reason, out);
         }
     } else if (name == "walk" && numbers(words, words.size() - 1, n)) {
-        for (const std::string& walked : driver.walk(storedState_, n)) {
+        for (const std::string& walked : driver.walk(storedState_, n, walkSettle_)) {
             std::fprintf(out, "%s\n", walked.c_str());
         }
         std::fflush(out);

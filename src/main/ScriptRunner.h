@@ -126,6 +126,10 @@ public:
     // walk through a menu compares it).
     using StoredState = std::function<std::string()>;
     void setStoredState(StoredState state) { storedState_ = std::move(state); }
+    // Waits, before the walk chooses its next item, until what the last
+    // choice started has ended (a route menu declines while a route is
+    // computed), so that the walk tells the same on a fast or a busy machine.
+    void setWalkSettle(std::function<void()> settle) { walkSettle_ = std::move(settle); }
     // The user database's answer to a query (its first cell), for a wait
     // until something is stored.
     using StoredAnswer = std::function<std::string(const std::string& query)>;
@@ -189,6 +193,7 @@ private:
     Opener opener_;
     DemoStarter demoStarter_;
     StoredState storedState_ = [] { return std::string(); };
+    std::function<void()> walkSettle_ = [] {};
     StoredAnswer storedAnswer_;
     std::map<std::string, Condition> conditions_;
     FrameCounter frameCounter_;

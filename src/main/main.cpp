@@ -42,12 +42,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include <unistd.h>
 
@@ -371,6 +373,15 @@ int runProgram(const ProgramOptions& options) {
                 settings);
         }
         return settings;
+    });
+    // A route computation the walk started ends before its next choice, at
+    // most a minute: the computation runs on the finder's own thread.
+    script.setWalkSettle([&app] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (app.navigation().routing && app.navigation().routing->computing() &&
+               std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     });
     script.setCondition("route",
                         [&app] { return app.navigation().routing && app.navigation().routing->routeFollowed(); });
