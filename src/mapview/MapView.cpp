@@ -475,6 +475,12 @@ void MapView::framePass() {
 bool MapView::setupCycle() {
     std::lock_guard<std::recursive_mutex> lock(viewLock_);
     RequestedView view = requested_;
+    // This cycle draws the view as it is requested now, so an abort that a
+    // request raised before the view was taken asked for this very frame:
+    // kept, it would drop the frame along with the request it just took.
+    // A stop that must hold (abortAndWait) raises the flag again until the
+    // thread is idle.
+    abort.store(false);
     MapRenderer::setRouteSource(requestedSource_, requestedTraffic_);
     buildings = view.buildings ? 1 : 0;
     viewDirty_.store(false);

@@ -246,6 +246,27 @@ TEST_F(MapViewTest, ARedrawAskedForDuringAFrameIsNotLost) {
     }
 }
 
+// A forced request that comes after a pass has begun but before it takes
+// the view (held here by the view lock) is drawn by that pass: its abort
+// does not drop the frame that already carries its view.
+TEST_F(MapViewTest, AForcedRequestBeforeThePassTakesTheViewIsDrawn) {
+    resize();
+    view_->setSuspended(false);
+    const uint64_t before = view_->framesDrawn();
+    {
+        std::lock_guard<std::recursive_mutex> lock(view_->viewLock());
+        view_->requestRedraw(false);
+        ASSERT_TRUE(waitUntil([&] { return view_->state() == MapView::Drawing; }));
+        // Time for the pass to reach the view lock.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        view_->setView(5712500, 28284000, 8.0f, 0, true);
+    }
+    EXPECT_TRUE(waitUntil([&] { return view_->framesDrawn() > before && view_->state() == MapView::Idle; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(view_->framesDrawn(), before + 1);
+    EXPECT_EQ(view_->drawnCentre.x, 5712500);
+}
+
 // A frame counts as a change only when it differs from the front frame:
 // in its pixels or in the screen points the pane draws over them.
 TEST_F(MapViewTest, OnlyAFrameThatDiffersFromTheFrontIsAChange) {
