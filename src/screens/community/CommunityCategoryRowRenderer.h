@@ -47,11 +47,9 @@ public:
     static std::string sizeText(uint32_t bytes);
 
     const Rect& iconBox() const { return iconBox_; }
-    const Rect& voteMarkBox() const { return voteMark_; }
     const TextLabel& titleLabel() const { return titleLabel_; }
     const TextLabel& sizeLabel() const { return sizeLabel_; }
     const TextLabel& downloadsLabel() const { return downloadsLabel_; }
-    const TextLabel& descriptionLabel() const { return descriptionLabel_; }
     const MarkupTextPane& votesText() const { return votesText_; }
 
 private:

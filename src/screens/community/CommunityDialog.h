@@ -87,7 +87,6 @@ public:
     std::vector<Entry> entries();
     const std::vector<std::unique_ptr<TabEntry>>& tabs() const { return tabs_; }
     int selectedTab() const { return tabBar.selectedIndex; }
-    bool myCategories() const { return myCategories_; }
     bool listPending() const { return listTimer_.id() != 0 && listArmed_; }
 
     TabBar tabBar;

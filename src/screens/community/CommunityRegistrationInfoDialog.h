@@ -33,7 +33,6 @@ public:
 
     int mode() const { return mode_; }
     bool newAccount() const { return newAccount_; }
-    bool requestSent() const { return requestSent_; }
 
 private:
     void sendRequest();

@@ -35,7 +35,6 @@ public:
 
     int rating() const { return rating_; }
     const Rect& star(int index) const { return stars_[size_t(index)]; }
-    int starSize() const { return starSize_; }
 
 private:
     void setRating(int rating);

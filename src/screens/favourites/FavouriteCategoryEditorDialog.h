@@ -41,12 +41,8 @@ public:
 
     const CategoryRecord& category() const { return category_; }
     bool isNew() const { return isNew_; }
-    const std::string& editedField() const { return editedField_; }
-    const EditableRowItem& nameRow() const { return nameRow_; }
-    const TogglerRowItem& visibilityRow() const { return visibility_; }
     const TogglerRowItem& minimumRow() const { return minimum_; }
     const TogglerRowItem& maximumRow() const { return maximum_; }
-    const ButtonRowItem& iconRow() const { return iconRow_; }
     TogglerRowItem& toggler(int row);
     // Whether the name may be changed: new categories and those from id 4 on.
     bool nameEditable() const;

@@ -32,7 +32,6 @@ public:
     const FavouriteRecord* record() const { return record_; }
     const std::string& categoryName() const { return categoryName_; }
     const EditableRowItem& row(size_t i) const { return rows_[i]; }
-    int editedField() const { return editedField_; }
     // Starts editing the field of a row (its caption text id).
     void editField(int fieldId);
 

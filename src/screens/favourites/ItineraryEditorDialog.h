@@ -34,8 +34,6 @@ public:
     void onFieldEdited(const std::string* text) override;
 
     const CategoryRecord& category() const { return category_; }
-    const EditableRowItem& nameRow() const { return nameRow_; }
-    const ButtonRowItem& iconRow() const { return iconRow_; }
     void selectRow(int index) { listPane.container().setSelectedItem(index); }
 
 private:

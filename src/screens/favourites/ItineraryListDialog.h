@@ -79,17 +79,14 @@ public:
     // preview or the failure shows.
     void onRouteProgress(uint32_t percent);
     void onRouteCalculated();
-    RoutingConfirmationDialog* routingDialog() const { return routingDialog_; }
 
     const std::string& title() const { return title_; }
     int mode() const { return mode_; }
     const CategoryRecord& category() const { return data_->category; }
     const std::vector<PointItem>& waypoints() const { return data_->waypoints; }
     const std::vector<PointItem>& removed() const { return removed_; }
-    const std::vector<Edit>& edits() const { return edits_; }
     size_t rowCount() const { return rows_.size(); }
     const RowItem& row(size_t i) const { return *rows_[i]; }
-    int pendingQuestion() const { return pendingQuestion_; }
     bool changed() const { return changed_; }
     int selectedIndex() const;
     void selectRow(int index) { listPane.container().setSelectedItem(index); }

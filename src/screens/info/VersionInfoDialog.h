@@ -36,7 +36,6 @@ public:
 
     const std::string& headerBlock() const { return headerBlock_; }
     const std::string& versionBlock() const { return versionBlock_; }
-    const std::string& modulesBlock() const { return modulesBlock_; }
     const std::string& title() const { return title_; }
     const InfoRowItem* row() const { return row_.get(); }
 

@@ -59,7 +59,6 @@ public:
 
     const TogglerRowItem& chooser() const { return chooser_; }
     const std::vector<std::string>& fileNames() const { return fileNames_; }
-    const std::string& appliedTemplate() const { return applied_; }
     const Rect& previewRect() const { return previewRect_; }
     MapPane* preview() const { return preview_.get(); }
 

@@ -40,8 +40,6 @@ public:
     // Home was chosen on the location screen this menu opened.
     void onLocationChosen(UIPoint position) override;
 
-    int32_t pendingQuestion() const { return pendingQuestion_; }
-
 private:
     // The screen behind a question whether the program may go online.
     void showOnline(int dialogId);

@@ -31,8 +31,6 @@ public:
     void setActive(bool active) override;
     void onLocationChosen(UIPoint position) override;
 
-    bool homeJustSet() const { return homeJustSet_; }
-
 private:
     RouteMenuHost& route_;
     ItineraryMenuHost& itinerary_;

@@ -62,7 +62,6 @@ public:
     bool activateItem(int commandId) override;
     void handleCommand(int code) override;
 
-    UIPoint menuPosition() const { return menuPosition_; }
     NavigationMenuSet itemSet() const { return set_; }
 
 private:

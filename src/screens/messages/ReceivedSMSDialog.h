@@ -72,8 +72,6 @@ public:
     // A description's Latin-1 degree signs as UTF-8, cut to kMaxNameBytes.
     static std::string favouriteName(const std::string& description);
 
-    SoftKeyBar& closeButton() { return close_; }
-    SoftKeyBar& acceptButton() { return accept_; }
     SoftKeyBar& dismissButton() { return dismiss_; }
     SoftKeyBar& saveButton() { return save_; }
     SoftKeyBar& goButton() { return go_; }

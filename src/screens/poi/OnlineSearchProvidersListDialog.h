@@ -23,8 +23,6 @@ public:
     void onShow() override;
     void handleCommand(int code) override;
 
-    const std::vector<OnlineSearchProvider>& providers() const { return providers_; }
-
 protected:
     bool writeRequest(MapSearchEngine& engine) override;
     void collect(const std::vector<const SearchRecord*>& records, bool queryEmpty) override;

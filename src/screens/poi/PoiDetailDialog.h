@@ -77,7 +77,6 @@ public:
     void setLandmark(const LandmarkRecord& landmark) { landmark_ = landmark; }
     const std::optional<LandmarkRecord>& landmark() const { return landmark_; }
     bool deletePending() const { return deletePending_; }
-    const std::optional<PoiPhotoRecord>& extraDetails() const { return extraDetails_; }
 
 private:
     bool isUserFavourite() const;

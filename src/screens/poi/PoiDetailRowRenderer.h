@@ -53,8 +53,6 @@ public:
     std::string lineText(Line line) const;
     // The command of a point inside the row; 0 outside the touch lines.
     int commandAt(UIPoint point) const;
-    // The notice box; empty without a notice.
-    const Rect& noticeBox() const { return noticeBox_; }
     // Where the place's picture is drawn; empty without one.
     const Rect& pictureBox() const { return pictureBox_; }
 

@@ -39,9 +39,6 @@ public:
 
     // The country whose dynamic favourites groups have feeds.
     static constexpr uint16_t kDynamicCountry = 172;
-    // The dynamic groups are listed in that country only (the traffic
-    // group, whose feed the map screen fetches, never).
-    bool dynamicGroupsAllowed() const { return dynamicGroupsAllowed_; }
 
     // The groups behind the rows after row 0, in row order.
     const std::vector<PoiGroupRecord>& groups() const { return groups_; }
@@ -76,6 +73,8 @@ private:
     std::vector<PoiGroupRecord> dynamic_;
     std::vector<uint16_t> offered_;
     PoiGroupRecord offeredGroup_;
+    // The dynamic groups are listed in kDynamicCountry only (the traffic
+    // group, whose feed the map screen fetches, never).
     bool dynamicGroupsAllowed_ = false;
     bool offerPending_ = false;
     bool feedRequested_ = false;

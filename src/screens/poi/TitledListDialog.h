@@ -50,10 +50,7 @@ public:
 
     int view() const { return view_; }
     int currentPhoto() const { return currentPhoto_; }
-    int nextPhoto() const { return nextPhoto_; }
-    bool loaderPending() const { return loaderPending_; }
     const PhotoGalleryItem& photoItem() const { return photoItem_; }
-    const Rect& listArea() const { return listArea_; }
 
 private:
     static void onLoaderTimer(uint32_t id, void* dialog);

@@ -29,8 +29,6 @@ public:
 
     const Rect& pictureRect() const { return picture_; }
     const TextLabel& distanceLabel() const { return distance_; }
-    const TextLabel& roadLabel() const { return road_; }
-    const TextLabel& stretchLabel() const { return stretch_; }
     const TextLabel& exitLabel() const { return exit_; }
 
 private:

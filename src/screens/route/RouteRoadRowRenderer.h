@@ -28,7 +28,6 @@ public:
     void releaseImages() override;
 
     const TextLabel& nameLabel() const { return name_; }
-    const TextLabel& lengthLabel() const { return length_; }
     const Rect& pictureRect() const { return pictureRect_; }
 
 private:

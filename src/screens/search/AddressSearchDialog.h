@@ -66,7 +66,6 @@ public:
     void fillResults(bool queryEmpty) override;
 
     const std::vector<Entry>& entries() const { return entries_; }
-    uint32_t searchMode() const { return searchMode_; }
 
 protected:
     SearchHost& search() const { return search_; }

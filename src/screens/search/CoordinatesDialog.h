@@ -41,7 +41,6 @@ public:
 
     const CoordinateEdit& latitude() const { return latitude_; }
     const CoordinateEdit& longitude() const { return longitude_; }
-    bool latitudeFocused() const { return focus_ == &latitude_; }
 
 private:
     // The field a typed key goes to: the hemisphere letters and the signs

@@ -41,7 +41,6 @@ public:
     // Switches to the highlighted voice; true when the dialog may close.
     bool selectVoice();
 
-    const std::string& originalVoice() const { return originalVoice_; }
     int currentIndex() const { return currentIndex_; }
     bool firstStartNotice = false;
 

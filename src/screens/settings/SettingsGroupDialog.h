@@ -31,7 +31,6 @@ public:
     // The group number each shown row hands to the settings list (-1: the
     // macro row).
     const std::vector<int>& groupNumbers() const { return numbers_; }
-    const std::vector<ListItem*>& shownRows() const { return shown_; }
 
 private:
     void fillRows();

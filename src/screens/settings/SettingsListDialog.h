@@ -62,7 +62,6 @@ public:
     const std::vector<ListItem*>& shownItems() const { return shownItems_; }
     int groupStart(int group) const { return groupStart_[size_t(group - 1)]; }
     int32_t pendingQuestion() const { return pendingQuestion_; }
-    int32_t importPending() const { return importPending_; }
 
 private:
     void buildRows();

@@ -86,15 +86,9 @@ void SplashDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     textSize_ = std::min(width, height) * 5 / 100;
     textY_ = rect.bottom - textSize_ / 2;
     textX_ = (rect.left + rect.right) / 2;
-    const int backgroundWidth = background_ ? background_->width : 0;
     if (background_) {
         imageX_ = rect.left + (width - background_->width) / 2;
         imageY_ = rect.top + (height - background_->height) / 2;
-    }
-    if (secondImage_) {
-        const int w = secondImage_->width, h = secondImage_->height;
-        secondX_ = backgroundWidth < width - w ? imageX_ + backgroundWidth - w / 8 - w : rect.right - w / 8 - w;
-        secondY_ = textY_ - h / 8 - textSize_ - h;
     }
 }
 
@@ -111,10 +105,6 @@ void SplashDialog::setProgressText(std::string text) {
     invalidateRect(band());
 }
 
-void SplashDialog::setSecondImage(std::unique_ptr<Image> image) {
-    secondImage_ = std::move(image);
-}
-
 void SplashDialog::paintPicture(RasterCanvas& canvas) {
     const UIScheme& scheme = UIScheme::current();
     const Rect& b = bounds_;
@@ -124,7 +114,6 @@ void SplashDialog::paintPicture(RasterCanvas& canvas) {
     fillVerticalGradient(canvas, gradient, Rect{b.left, b.top, b.right, b.top + (b.bottom - b.top) / 2},
                          scheme.SplashBGFromColor, scheme.SplashBGToColor16);
     if (background_) canvas.drawImage(*background_, imageX_, imageY_);
-    if (secondImage_) canvas.drawImage(*secondImage_, secondX_, secondY_);
 }
 
 void SplashDialog::paint(RasterCanvas& canvas) {

@@ -1,6 +1,6 @@
 // The first screen while the program starts: a full-screen picture chosen
-// for the screen size, an optional second picture, and a band at the bottom
-// with the current start-up step.
+// for the screen size and a band at the bottom with the current start-up
+// step.
 #pragma once
 
 #include "screens/ScreenId.h"
@@ -45,7 +45,6 @@ public:
     // thread on each progress event. Only the band is repainted; an empty
     // text hides it.
     void setProgressText(std::string text);
-    void setSecondImage(std::unique_ptr<Image> image);
 
     // The built-in size nearest to a screen that has no picture of its
     // own size: no taller than the screen and nearer in both directions
@@ -54,7 +53,6 @@ public:
 
     const Image* background() const { return background_.get(); }
     UIPoint imagePosition() const { return {imageX_, imageY_}; }
-    UIPoint secondPosition() const { return {secondX_, secondY_}; }
     int textSize() const { return textSize_; }
     UIPoint textCentre() const { return {textX_, textY_}; }
 
@@ -70,13 +68,11 @@ private:
     // out again when the boot puts it back over the map screen, while the
     // user-interface thread may be painting the picture it holds.
     int backgroundForWidth_ = 0, backgroundForHeight_ = 0;
-    std::unique_ptr<Image> secondImage_;
     std::mutex textLock_;
     std::string progressText_;
     int textX_ = 0, textY_ = 0;
     int textSize_ = 0;
     int imageX_ = 0, imageY_ = 0;
-    int secondX_ = 0, secondY_ = 0;
 };
 
 }  // namespace korvel
