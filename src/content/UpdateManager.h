@@ -140,7 +140,6 @@ public:
     const std::string& workFolder() const { return workFolder_; }
     const std::string& listFile() const { return listFile_; }
     bool ready() const { return !listAddress_.empty() && !listName_.empty() && !listFile_.empty(); }
-    const std::string& listAddress() const { return listAddress_; }
 
     void setObserver(UpdateObserver* observer, bool confirmDownloads);
     bool requestUpdateList();

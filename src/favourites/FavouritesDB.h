@@ -223,7 +223,6 @@ public:
     // ---- imports (one transaction each; nothing stays of a failed one)
     enum class ImportMode { User = 0, Feed = 1 };
     bool importXml(const std::string& path, ProgressJob* job, ImportMode mode, const CharTable* table);
-    bool importXmlText(std::string_view text, ProgressJob* job, ImportMode mode, const CharTable* table);
     bool importCsv(ProgressJob& job);
     bool importKml(ProgressJob& job);
     // Dispatches by the path's extension: ".csv", ".kml" or ".tmp".

@@ -390,17 +390,6 @@ bool FavouritesDB::storeRead(XmlImport& import, XmlCharSource& source, int64_t s
     return committed;
 }
 
-bool FavouritesDB::importXmlText(std::string_view text, ProgressJob* job, ImportMode mode, const CharTable* table) {
-    XmlStringSource source(text.data(), text.size());
-    XmlImport import(*this, mode, table, job);
-    bool read = false;
-    const bool committed = storeRead(import, source, int64_t(text.size()), read);
-    if (import.structureError()) {
-        return false;
-    }
-    return committed;
-}
-
 bool FavouritesDB::importXml(const std::string& path, ProgressJob* job, ImportMode mode, const CharTable* table) {
     return readXml(path, job, mode, table) == ImportOutcome::Stored;
 }

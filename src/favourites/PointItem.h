@@ -37,8 +37,6 @@ public:
 
     // Nearer first: the first distance minus the second.
     static int64_t compare(const PointItem& a, const PointItem& b) { return int64_t(a.distance) - b.distance; }
-    // Orders the items by distance, keeping the query order among equals.
-    void sortByDistance();
 
     void append(std::unique_ptr<PointItem> item);
     std::size_t size() const { return items_.size(); }

@@ -99,7 +99,6 @@ public:
     bool pumpMessages();
     // Sleeps until a message arrives, at most the given time.
     void waitForMessage(std::chrono::milliseconds limit) { queue_.wait(limit); }
-    bool windowOpen() const { return !quit_.load(); }
     // The window where the input and the frames go; null before the start-up made it.
     ScreenSurface* surface() const { return surface_; }
     // The reason the window could not be opened.

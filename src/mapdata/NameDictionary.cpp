@@ -10,10 +10,10 @@ NameDictionary::NameDictionary(File* file, int fileId, uint32_t sectionOffset, u
     : file_(file), fileId_(fileId), offset_(sectionOffset), length_(sectionLength) {
     if (sectionLength < kTableStart) return;
     MapReader reader(file, fileId, sectionOffset);
-    wordCount_ = reader.readUint32();
+    const uint32_t words = reader.readUint32();
     const uint32_t extraTokens = reader.readUint32();
     longestName_ = reader.readUint32();
-    tokenCount_ = uint64_t{wordCount_} + extraTokens;
+    tokenCount_ = uint64_t{words} + extraTokens;
     valid_ = !reader.failed() && tokenCount_ * 4 <= sectionLength - kTableStart;
 }
 

@@ -20,10 +20,6 @@ public:
 
     // False when the table header does not fit the section.
     bool isValid() const { return valid_; }
-    // Words of the search word index; the token table holds these and the
-    // further tokens the header counts.
-    uint32_t wordCount() const { return wordCount_; }
-    uint64_t tokenCount() const { return tokenCount_; }
     uint32_t longestName() const { return longestName_; }
 
     // Appends the word of `token` to `out`: a blank first unless `raw` is set
@@ -37,7 +33,8 @@ private:
     int fileId_;
     uint32_t offset_;
     uint32_t length_;
-    uint32_t wordCount_ = 0;
+    // The words of the search word index and the further tokens the header
+    // counts: the token table's entries.
     uint64_t tokenCount_ = 0;
     uint32_t longestName_ = 0;
     bool valid_ = false;

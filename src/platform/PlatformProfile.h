@@ -30,13 +30,6 @@ public:
     bool loaded() const { return loaded_; }
     // The section name of the device.
     const std::string& oemInfo() const { return oemInfo_; }
-    // "GPS." and "Power." numbers of the device section only (the prefix
-    // is added when missing); -1 when absent.
-    int32_t gpsInt(std::string_view key) const;
-    int32_t powerInt(std::string_view key) const;
-    // The system's version: "OsVersion" of the profile ("major.minor.build"),
-    // else the kernel's release; false when neither reads.
-    bool osVersion(int& major, int& minor, int& build) const;
     // The system's platform: "Platform" of the profile, else "Linux".
     std::string platformName() const;
     KeyBindings& keyBindings() { return keyBindings_; }
@@ -68,10 +61,8 @@ private:
         bool operator()(std::string_view a, std::string_view b) const;
     };
     using Values = std::map<std::string, std::string, FoldedLess>;
-    int32_t deviceNumber(std::string_view prefix, std::string_view key) const;
 
     Values values_;
-    Values deviceValues_;
     KeyBindings keyBindings_;
     std::string oemInfo_;
     bool loaded_ = false;

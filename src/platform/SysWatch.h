@@ -89,7 +89,6 @@ public:
     bool waitOnceStep();
 
     int pollCount() const { return pollCount_; }
-    int presentCount() const { return presentCount_; }
 
 private:
     enum Signal : uint32_t { kStop = 1, kSuspend = 2, kResume = 4, kTimeout = 8 };

@@ -166,7 +166,6 @@ public:
     // the candidate (false also without query words).
     bool matchWords(std::string_view candidate);
     const SearchWords& words() const { return words_; }
-    const std::string& queryText() const { return queryText_; }
 
     // --- Areas ---
     // "Name", "Name (Parent)" or "Name (Parent, Grandparent)"; false (out

@@ -55,7 +55,6 @@ public:
     // Creates "info" with the current version row, in one transaction, and
     // marks the database as created in this run.
     int createInfoTable();
-    int insertVersion();
     // Brings an existing database to the current version and answers 0 when
     // it already was, 1 after an upgrade or for a newer version, kDamaged or
     // kUpgradeFailed. A database older than any upgrade is created anew

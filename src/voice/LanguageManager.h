@@ -66,7 +66,6 @@ public:
     // Empties the list (the current voice stays current unless `all`).
     void clearVoices(bool all);
     void clearAllVoices() { clearVoices(true); }
-    bool hasVoiceList() const { return listed_; }
 
     // The "info" table's bookkeeping of the language tables' version.
     static bool voiceVersionChanged(DBManager& database, float version);

@@ -37,8 +37,6 @@ public:
     const uint32_t* unit(std::string_view name) const { return units_.find(name); }
     // The configuration's texts run from right to left.
     bool rightToLeft() const { return rightToLeft_; }
-    uint32_t setCount() const { return templates_.count(); }
-    uint32_t promptCount() const { return prompts_.count(); }
 
 private:
     class Reader;

@@ -5,8 +5,6 @@
 
 #include "core/config/AppConfig.h"
 #include "core/io/XmlTokenizer.h"
-#include "core/text/LanguageTable.h"
-#include "support/TempDir.h"
 
 namespace korvel {
 namespace {
@@ -124,24 +122,6 @@ TEST(ConfigTreeTest, RepeatedKeysAndWhatParsedBeforeAnError) {
     ConfigTree missing;
     EXPECT_FALSE(missing.loadFile("/no/such/navigation.oe"));
     EXPECT_FALSE(missing.loadFile(""));
-}
-
-TEST(ConfigTreeTest, MarkerNeverReplacesAConfiguration) {
-    test::TempDir dir;
-    EXPECT_TRUE(ConfigTree::holdsConfiguration(kOemFile));
-    EXPECT_TRUE(ConfigTree::holdsConfiguration(dir.write("bom.oe", "\xEF\xBB\xBF  <KVConfig/>")));
-    EXPECT_FALSE(ConfigTree::holdsConfiguration(dir.write("marker.oe", std::string("Korvel\0", 7))));
-    EXPECT_FALSE(ConfigTree::holdsConfiguration(dir.file("missing.oe")));
-}
-
-TEST(ConfigTreeTest, LanguageTableSevenComesFromTheFirstList) {
-    AppConfig config;
-    config.firstList() = {{"Navigate", "nav.png"}, {"Search", "find.png"}};
-    LanguageTable tables;
-    tables.loadConfigTexts(config.firstList());
-    EXPECT_STREQ(tables.getString(0, 7), "Navigate");
-    EXPECT_STREQ(tables.getString(1, 7), "Search");
-    EXPECT_STREQ(tables.getString(2, 7), "?????");
 }
 
 TEST(ConfigTreeTest, AnyFlaggedAndAnyUnflagged) {

@@ -151,13 +151,5 @@ TEST(TextFold, BinarySearch) {
     EXPECT_EQ(binarySearchU32(9, one), one.data());
 }
 
-TEST(TextFold, SpeedConversions) {
-    EXPECT_EQ(mphToKmh(30), 48);
-    EXPECT_EQ(mphToKmh(55), 88);
-    EXPECT_EQ(mpsToKmh(10.0f), 36u);
-    EXPECT_EQ(mpsToKmh(0.1f), 1u);
-    EXPECT_FLOAT_EQ(kmhToMps(50), 13.888889f);
-}
-
 }  // namespace
 }  // namespace korvel

@@ -39,12 +39,8 @@ TEST_F(DeviceProfileTest, SectionsEndAtTheirFirstBlankOrCommentLine) {
     EXPECT_FALSE(profile_.has("AfterBlank"));
     EXPECT_FALSE(profile_.has("Late"));
     EXPECT_FALSE(profile_.has("Empty"));
-    // The device's value hides the common one; its numbers come from the device alone.
+    // The device's value hides the common one.
     EXPECT_EQ(profile_.text("traffic"), "true");
-    EXPECT_EQ(profile_.gpsInt("Baud"), 4800);
-    EXPECT_EQ(profile_.gpsInt("GPS.Baud"), 4800);
-    EXPECT_EQ(profile_.gpsInt("Port"), -1);
-    EXPECT_EQ(profile_.powerInt("LockLevel"), 1);
 }
 
 TEST_F(DeviceProfileTest, KeyBindingsAndSequences) {
@@ -101,13 +97,9 @@ TEST(DeviceProfileLoadTest, WithoutSettingsOrDeviceSection) {
     EXPECT_FALSE(profile.readDevice(""));
     EXPECT_FALSE(profile.readDevice("[Other]\nA=1\n"));
     EXPECT_FALSE(profile.has("A"));
-    // Settings alone serve values; the device's numbers stay -1.
-    EXPECT_FALSE(profile.readDevice("[Settings]\nOemInfo=Gone\nA=1\nGPS.Port=3\n"));
+    // Settings alone serve values.
+    EXPECT_FALSE(profile.readDevice("[Settings]\nOemInfo=Gone\nA=1\n"));
     EXPECT_EQ(profile.text("A"), "1");
-    EXPECT_EQ(profile.gpsInt("Port"), -1);
-    int major = 0, minor = 0, build = 0;
-    EXPECT_TRUE(profile.osVersion(major, minor, build));
-    EXPECT_GT(major, 0);
 }
 
 }  // namespace

@@ -343,7 +343,8 @@ TEST(OemDefaultSettingsTest, EditionDefaultsGoIntoTheSettings) {
     AppConfig config;
     EXPECT_TRUE(config.loadDefaults(tree));
     EXPECT_TRUE(config.poiGroupsVisibleOff());
-    ASSERT_EQ(config.defaultSettings().size(), 2u);
+    ConfigEntryList defaults = config.takeDefaultSettings();
+    ASSERT_EQ(defaults.size(), 2u);
 
     test::TempDir dir;
     DBManager db;
@@ -351,8 +352,8 @@ TEST(OemDefaultSettingsTest, EditionDefaultsGoIntoTheSettings) {
     ASSERT_EQ(db.open(dir.file("appdata"), created), 0);
     ASSERT_EQ(SettingsStore::createSettingsTable(&db), 0);
     SettingsStore store(&db);
-    store.applyConfigDefaults(config.takeDefaultSettings());
-    EXPECT_TRUE(config.defaultSettings().empty());
+    store.applyConfigDefaults(std::move(defaults));
+    EXPECT_TRUE(config.takeDefaultSettings().empty());
     std::string value;
     db.queryString(value, "SELECT value FROM settings WHERE key='DistanceUnits';");
     EXPECT_EQ(value, "mph");

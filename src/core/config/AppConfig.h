@@ -79,11 +79,9 @@ public:
     // the configured external programs, caption and file name.
     std::vector<KeyValuePair>& firstList() { return firstList_; }
     const std::vector<KeyValuePair>& disabledButtons() const { return disabledButtons_; }
-    const std::vector<ConfigNumber<float>>& namedNumbers() const { return namedNumbers_; }
     const std::vector<ConfigNumber<uint16_t>>& poiDetailFontSizes() const { return poiDetailFontSizes_; }
     const ConfigEntryList& paths() const { return paths_; }
     const ConfigEntryList& listFilters() const { return listFilters_; }
-    const ConfigEntryList& defaultSettings() const { return defaultSettings_; }
     const KeyValuePair& supportContact() const { return supportContact_; }
     bool poiGroupsVisibleOff() const { return poiGroupsFlag_; }
 

@@ -322,23 +322,4 @@ bool ConfigTree::loadFile(std::string_view path) {
     return parse(source);
 }
 
-bool ConfigTree::holdsConfiguration(std::string_view path) {
-    File file;
-    if (path.empty() || !file.open(path)) {
-        return false;
-    }
-    char head[64];
-    const int64_t got = file.read(head, sizeof head);
-    for (int64_t i = 0; i < got; ++i) {
-        if (head[i] == '<') {
-            return true;
-        }
-        // A byte-order mark or blanks may come first.
-        if (!isBlank(head[i]) && static_cast<unsigned char>(head[i]) < 0x80) {
-            return false;
-        }
-    }
-    return false;
-}
-
 }  // namespace korvel

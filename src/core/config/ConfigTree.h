@@ -60,10 +60,6 @@ public:
     const ConfigDict& entries() const { return *entries_; }
     const std::string& lastError() const { return lastError_; }
 
-    // Whether the file holds a configuration (an XML document) rather than
-    // a marker text: the OEM marker must never be written over it.
-    static bool holdsConfiguration(std::string_view path);
-
 private:
     std::unique_ptr<ConfigDict> entries_;
     std::string lastError_;

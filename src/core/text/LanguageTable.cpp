@@ -103,15 +103,6 @@ bool LanguageTable::readTable(std::string_view bytes, Table& table) {
     return true;
 }
 
-void LanguageTable::loadConfigTexts(const std::vector<KeyValuePair>& records) {
-    Table& table = tables_[6];
-    reset(table);
-    for (const KeyValuePair& record : records) {
-        table.texts.push_back(record.key);
-    }
-    table.count = static_cast<uint32_t>(table.texts.size());
-}
-
 // Additional texts: the table header, n offsets, then the texts; from
 // version 4 on each text is preceded by its own 32-bit number, which the
 // offsets do not count. Offsets i - 1 and i delimit text i.

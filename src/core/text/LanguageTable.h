@@ -9,8 +9,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/config/AppConfig.h"
-
 namespace korvel {
 
 class File;
@@ -50,8 +48,6 @@ public:
     // Reads `size` bytes from the stream's current position (a file or an
     // archive entry) and loads them as above.
     bool loadTable(File& stream, uint64_t size, int table);
-    // Table 7 holds the first texts of the configuration's first list, in order.
-    void loadConfigTexts(const std::vector<KeyValuePair>& records);
     bool loadBase64(std::string_view text);
     // Forgets the texts loaded from Base64 (a language the user declined).
     void clearAdditional() { additional_.clear(); }

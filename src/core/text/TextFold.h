@@ -8,7 +8,6 @@
 // (so code points stay below 0x10000). A sequence cut short by the end of the
 // text or by a zero byte ends the text.
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -86,17 +85,5 @@ std::string escapeSqlQuotes(std::string_view text);
 // The element equal to the key in an array sorted so that the signed 32-bit
 // differences key - element are consistent (ascending below 2^31), or null.
 const uint32_t* binarySearchU32(uint32_t key, std::span<const uint32_t> sorted);
-
-// Speed conversions: miles per hour to km/h in integers (x * 160 / 100),
-// m/s to whole km/h rounded up, km/h to m/s in single precision.
-inline int mphToKmh(int mph) {
-    return mph * 160 / 100;
-}
-inline unsigned mpsToKmh(float mps) {
-    return unsigned(std::ceil(double(mps) * 0.001 * 3600));
-}
-inline float kmhToMps(float kmh) {
-    return kmh * 1000 * (1.0f / 3600);
-}
 
 }  // namespace korvel

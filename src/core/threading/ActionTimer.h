@@ -33,9 +33,6 @@ public:
     // The timer's callback: hands (the action timer, 1) to its event handler.
     static void onTimer(uint32_t id, void* actionTimer);
 
-    void setDisabled(bool disabled) { disabled_ = disabled; }
-    uint32_t period() const { return period_; }
-
 protected:
     bool disabled_ = false;
     ActionTarget* target_;

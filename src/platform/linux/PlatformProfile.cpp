@@ -1,10 +1,8 @@
 #include "platform/PlatformProfile.h"
 
-#include <sys/utsname.h>
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -108,42 +106,11 @@ bool PlatformProfile::readDevice(std::string_view file) {
     }
     oemInfo_ = settings.count("OemInfo") != 0 ? settings.at("OemInfo") : machineProductName();
     const bool deviceRead = !oemInfo_.empty() && readSection(file, oemInfo_, addTo(device, &bindings));
-    values_ = device;
+    values_ = std::move(device);
     values_.insert(settings.begin(), settings.end());
-    deviceValues_ = std::move(device);
     keyBindings_ = std::move(bindings);
     loaded_ = deviceRead;
     return loaded_;
-}
-
-int32_t PlatformProfile::deviceNumber(std::string_view prefix, std::string_view key) const {
-    const std::string name = startsFolded(key, prefix) ? std::string(key) : std::string(prefix) + std::string(key);
-    auto found = deviceValues_.find(name);
-    if (!loaded_ || found == deviceValues_.end()) {
-        return -1;
-    }
-    return static_cast<int32_t>(std::atoi(found->second.c_str()));
-}
-
-int32_t PlatformProfile::gpsInt(std::string_view key) const {
-    return deviceNumber("GPS.", key);
-}
-
-int32_t PlatformProfile::powerInt(std::string_view key) const {
-    return deviceNumber("Power.", key);
-}
-
-bool PlatformProfile::osVersion(int& major, int& minor, int& build) const {
-    std::string version = text("OsVersion");
-    if (version.empty()) {
-        utsname system{};
-        if (uname(&system) != 0) {
-            return false;
-        }
-        version = system.release;
-    }
-    major = minor = build = 0;
-    return std::sscanf(version.c_str(), "%d.%d.%d", &major, &minor, &build) >= 2;
 }
 
 std::string PlatformProfile::platformName() const {
