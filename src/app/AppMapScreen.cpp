@@ -31,6 +31,7 @@
 #include "screens/maps/MapTemplatesListDialog.h"
 #include "screens/poi/PickedObjectOpener.h"
 #include "ui/DialogStack.h"
+#include "ui/theme/UIScheme.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -324,6 +325,12 @@ UIDialog* AppMapScreen::createMapScreen() {
     }
     viewHost().setMaps(setup.maps);
     viewHost().setPane(&screen->pane());
+    // The appearance scheme's label sizes replace the built-in ones of both
+    // tables the map draws with, normal and refined frames alike.
+    UIScheme::current().applyFontSizes([&view = screen->mapView()](const std::string& name, uint16_t size) {
+        view.lodTable(0).setLabelSize(name, size);
+        view.lodTable(1).setLabelSize(name, size);
+    });
     ports_.screens.overlay = std::make_unique<AppOverlaySource>(ports_.stores, ports_.environment);
     screen->mapView().painter().setOverlaySource(ports_.screens.overlay.get());
     installSearchEngines();

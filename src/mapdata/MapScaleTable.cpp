@@ -2,7 +2,9 @@
 
 #include "mapdata/MapCodes.h"
 
+#include <algorithm>
 #include <charconv>
+#include <tuple>
 
 namespace korvel {
 
@@ -223,34 +225,43 @@ std::span<const int32_t> MapScaleTable::entries(Array array) const {
     return const_cast<MapScaleTable*>(this)->entries(array);
 }
 
-bool MapScaleTable::setLabelSize(std::string_view name, int32_t size) {
+MapScaleTable::LabelSlot MapScaleTable::labelSlot(std::string_view name) {
+    LabelSlot slot;
     if (name.find("Toponymy") != std::string_view::npos) {
         // "ToponymyFrc<n>": the number follows "Toponymy" and three more characters.
         uint16_t index = 0;
         if (!readNumber(name, 11, index)) {
             if (name != "ToponymyFerry") {
-                return false;
+                return slot;
             }
             index = 9;
         }
-        if (index >= roadLabelSizes.size()) {
-            return false;
-        }
-        roadLabelSizes[index] = size;
-        return true;
+        slot.known = index < std::tuple_size_v<decltype(MapScaleTable::roadLabelSizes)>;
+        slot.road = slot.writes = true;
+        slot.index = index;
+        return slot;
     }
     if (name.find("Settlement") != std::string_view::npos) {
         // "SettlementDc<n>": the number follows "Settlement" and two more characters.
         int16_t index = 0;
-        if (!readNumber(name, 12, index) || index < 0 || static_cast<size_t>(index) >= settlementLabelSizes.size()) {
-            return false;
-        }
-        if (name.find("Dc") != std::string_view::npos) {
-            settlementLabelSizes[static_cast<size_t>(index)] = size;
-        }
-        return true;
+        slot.known = readNumber(name, 12, index) && index >= 0 &&
+                     static_cast<size_t>(index) < std::tuple_size_v<decltype(MapScaleTable::settlementLabelSizes)>;
+        slot.writes = name.find("Dc") != std::string_view::npos;
+        slot.index = static_cast<size_t>(std::max<int16_t>(index, 0));
     }
-    return false;
+    return slot;
+}
+
+bool MapScaleTable::setLabelSize(std::string_view name, int32_t size) {
+    const LabelSlot slot = labelSlot(name);
+    if (slot.known && slot.writes) {
+        if (slot.road) {
+            roadLabelSizes[slot.index] = size;
+        } else {
+            settlementLabelSizes[slot.index] = size;
+        }
+    }
+    return slot.known;
 }
 
 }  // namespace korvel

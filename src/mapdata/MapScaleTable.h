@@ -43,6 +43,18 @@ public:
     // "SettlementDc12"; false for a name or index it does not know.
     bool setLabelSize(std::string_view name, int32_t size);
 
+    // The label size a label class name addresses: a road label size
+    // ("ToponymyFrc<n>", "ToponymyFerry" for index 9) or a settlement label
+    // size ("Settlement" and two more characters, then <n>). A settlement
+    // name without "Dc" is known but writes nothing.
+    struct LabelSlot {
+        bool known = false;
+        bool road = false;
+        bool writes = false;
+        size_t index = 0;
+    };
+    static LabelSlot labelSlot(std::string_view name);
+
     // Each table's own defaults, and those both tables share (label sizes and
     // the second settlement thresholds).
     static std::span<const DefaultEntry> firstDefaults();

@@ -1,6 +1,9 @@
 #include "render/LodTable.h"
 
 #include <cstddef>
+#include <iterator>
+
+#include "mapdata/MapScaleTable.h"
 
 namespace korvel {
 namespace {
@@ -55,6 +58,18 @@ void LodTable::updateWidthBase() {
         widthBase = mapWidth;
     else
         widthBase = (flags & kImageryFlag) ? imageryWidth : navigationWidth;
+}
+
+void LodTable::setLabelSize(std::string_view name, uint32_t size) {
+    const MapScaleTable::LabelSlot slot = MapScaleTable::labelSlot(name);
+    if (!slot.known || !slot.writes) {
+        return;
+    }
+    if (slot.road) {
+        roadLabelSizes[slot.index] = size;
+    } else if (slot.index < std::size(placeLabelSizes)) {
+        placeLabelSizes[slot.index] = size;
+    }
 }
 
 }  // namespace korvel

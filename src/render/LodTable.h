@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace korvel {
 
@@ -22,6 +23,11 @@ struct LodTable {
     // the view has come to rest.
     static LodTable normalDefaults();
     static LodTable qualityDefaults();
+
+    // Sets the road or place label size that a label class name of the
+    // appearance scheme addresses ("ToponymyFrc3", "SettlementDc12"); other
+    // names change nothing.
+    void setLabelSize(std::string_view name, uint32_t size);
 
     // Imagery flag on or off; the width base follows the flags.
     void setMode(bool imagery);
