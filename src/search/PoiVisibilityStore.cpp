@@ -210,11 +210,6 @@ void PoiVisibilityStore::setCategoriesVisible() {
     db_->directQuery("COMMIT;");
 }
 
-void PoiVisibilityStore::saveVisibleFlags(bool groups, bool categories) {
-    if (groups) setGroupsVisible();
-    if (categories) setCategoriesVisible();
-}
-
 void PoiVisibilityStore::setGroupLastUse(uint32_t groupId, uint32_t when) {
     if (services_.tables != nullptr && groupId < PoiVisibility::kGroups) {
         services_.tables->setPoiGroupValue(static_cast<int>(groupId), when, true);

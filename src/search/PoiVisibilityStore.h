@@ -78,7 +78,6 @@ public:
 
     void setGroupsVisible();
     void setCategoriesVisible();
-    void saveVisibleFlags(bool groups, bool categories);
     void setGroupLastUse(uint32_t groupId, uint32_t when);
     void setCategoryLastUse(uint32_t categoryId, uint32_t when);
     // Writes every entry changed since the start.

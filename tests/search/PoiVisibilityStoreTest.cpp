@@ -157,7 +157,8 @@ TEST_F(PoiVisibilityStoreTest, VisibleFlagsAndHideAll) {
     store->load();
     store->setGroupVisible(2, false, PoiSource::MapPoi);
     store->setCategoryVisible(40, false, PoiSource::MapPoi);
-    store->saveVisibleFlags(true, true);
+    store->setGroupsVisible();
+    store->setCategoriesVisible();
     EXPECT_EQ(count("poi_group_visibility", "visible='false'"), 2);
     EXPECT_EQ(count("poi_category_visibility", "visible='false' AND category_id=40"), 1);
     store->hideAllGroups();
