@@ -19,11 +19,8 @@ constexpr size_t kRestartReasonBytes = 1023;
 
 // A text of the customisation table; "????" when it is missing or empty.
 std::string customText(const PlatformWing& platform, uint32_t entry) {
-    std::string text;
-    if (platform.customisation == nullptr || !platform.customisation->getCustomString(entry, text) || text.empty()) {
-        return "????";
-    }
-    return text;
+    return platform.customisation != nullptr ? platform.customisation->getCustomText(entry)
+                                             : std::string(CustomisationTable::kMissingText);
 }
 
 }  // namespace

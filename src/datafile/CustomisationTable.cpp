@@ -54,7 +54,7 @@ const CustomisationTable::Slot* CustomisationTable::getCustomEntry(uint32_t id, 
 
 std::string CustomisationTable::getCustomText(uint32_t id) const {
     std::string text;
-    return getCustomString(id, text) ? text : kMissingText;
+    return getCustomString(id, text) && !text.empty() ? text : kMissingText;
 }
 
 bool CustomisationTable::getCustomString(uint32_t id, std::string& destination) const {

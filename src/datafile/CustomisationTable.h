@@ -33,7 +33,7 @@ public:
     // The slot of an id and the bounds of its range (first id, one past the
     // last); null for an id outside the ranges.
     const Slot* getCustomEntry(uint32_t id, uint32_t* first = nullptr, uint32_t* end = nullptr) const;
-    // The text of a present text entry, else "????".
+    // The text of a present, non-empty text entry, else "????".
     std::string getCustomText(uint32_t id) const;
     bool getCustomString(uint32_t id, std::string& destination) const;
     bool getCustomNumber(uint32_t id, uint32_t& number) const;

@@ -63,7 +63,7 @@ TEST_F(CustomisationTableTest, ReadsEntriesAndSkipsIdsOutsideTheRanges) {
 }
 
 TEST_F(CustomisationTableTest, LongTextsAreCutAndUnknownTypesSkipped) {
-    std::vector<uint8_t> bytes = tools::chcBytes({text(10, std::string(80, 'x')), text(11, "after")});
+    std::vector<uint8_t> bytes = tools::chcBytes({text(10, std::string(80, 'x')), text(11, "after"), text(14, "")});
     // An entry of an unknown type 7 for a valid id, followed by a good one.
     const uint8_t unknown[] = {12, 0, 4, 0, 7, 0, 0xAA, 0xBB};
     bytes.insert(bytes.end(), std::begin(unknown), std::end(unknown));
@@ -74,6 +74,8 @@ TEST_F(CustomisationTableTest, LongTextsAreCutAndUnknownTypesSkipped) {
     EXPECT_EQ(table_.getCustomText(11), "after");
     EXPECT_EQ(table_.getCustomEntry(12)->present, 0u);
     EXPECT_EQ(table_.getCustomText(13), "end");
+    // An empty text reads as missing.
+    EXPECT_EQ(table_.getCustomText(14), "????");
 }
 
 TEST_F(CustomisationTableTest, RefusesMissingMarkedOrMalformedFiles) {
