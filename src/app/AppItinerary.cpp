@@ -7,6 +7,7 @@
 #include "app/AppWings.h"
 #include "core/events/AppEvents.h"
 #include "core/text/LanguageTable.h"
+#include "core/text/RightToLeftText.h"
 #include "core/text/SafeFormat.h"
 #include "favourites/FavouriteTexts.h"
 #include "favourites/FavouritesDB.h"
@@ -26,7 +27,6 @@ namespace korvel {
 
 namespace {
 
-constexpr int kResumeItineraryText = 366;
 constexpr int kResumeRouteText = 430;
 constexpr int kItineraryRefusedText = 373;
 constexpr int kNewItineraryText = 342;
@@ -139,7 +139,7 @@ void AppItinerary::askResume() {
     }
     // Asked until answered: a quit while the question stands (the pane
     // then reports no answer) leaves it for the next start.
-    askOverMap(new OptionPane(*stack, 2, kResumeItineraryText,
+    askOverMap(new OptionPane(*stack, 2, "%s",
                               [this](UIDialog*, int answer) {
                                   if ((answer != ENKey_Yes && answer != ENKey_No) || !ports_.stores.settings) {
                                       return;
@@ -153,7 +153,7 @@ void AppItinerary::askResume() {
                                   ports_.stores.settings->setSetting("DestinationX", kNoPosition);
                                   ports_.stores.settings->setSetting("DestinationY", kNoPosition);
                               },
-                              {itinerary_->name()}));
+                              {formatLabelledText(itinerary_->name())}));
 }
 
 void AppItinerary::askResumeRoute() {

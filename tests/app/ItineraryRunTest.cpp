@@ -128,13 +128,13 @@ protected:
     MapPoint at(const Stop& s) { return {degreesToUnitsD(s.lon), degreesToUnitsD(s.lat)}; }
 
     // The three stops saved as the itinerary "Tour", in their order.
-    std::unique_ptr<ItineraryData> tour() {
+    std::unique_ptr<ItineraryData> tour(const std::string& name = "Tour") {
         FavouritesDB& store = *app_->stores().favourites;
         auto data = std::make_unique<ItineraryData>();
-        data->category.name = "Tour";
+        data->category.name = name;
         data->category.groupId = store.groupIdByName("itinerary");
         EXPECT_TRUE(store.saveCategory(data->category, true, true));
-        EXPECT_TRUE(store.findCategoryByName("Tour", data->category.groupId, data->category.categoryId));
+        EXPECT_TRUE(store.findCategoryByName(name, data->category.groupId, data->category.categoryId));
         for (const Stop& s : kStops) {
             FavouriteRecord record;
             record.name = s.name;
@@ -436,6 +436,28 @@ TEST_F(ItineraryRunTest, ATourDrivenWhenTheProgramIsKilledIsOfferedAtTheNextStar
     itinerary().askResume();
     runUntil([&] { return topName() == "OptionPane"; }, 10000);
     EXPECT_EQ(message(), "Resume the itinerary Tour?");
+}
+
+// A tour named in a right-to-left script: the question marks its own
+// left-to-right text as the run of the other direction, so the name reads
+// in its direction; a name of the question's direction is printed plainly.
+TEST_F(ItineraryRunTest, TheResumeQuestionMarksTheRunsOfARightToLeftName) {
+    loadTexts({{366, "Resume the itinerary %s?"}});
+    const std::string hebrew = "\u05D8\u05D9\u05D5\u05DC";
+    std::unique_ptr<ItineraryData> data = tour(hebrew);
+    for (size_t i = 0; i < data->waypoints.size(); ++i) {
+        ASSERT_EQ(app_->stores().mainDb->directQuery(
+                      "INSERT INTO current_itinerary VALUES (" + std::to_string(data->waypoints[i].favouriteId) + ", " +
+                      std::to_string(i) + ", 0, 0, " + std::to_string(data->category.categoryId) + ");"),
+                  0);
+    }
+    app_->stores().settings->setSetting("ResumeItinerary", "true");
+    itinerary().restoreSaved();
+    ASSERT_EQ(itinerary().itinerary().waypoints().size(), 3u);
+    mapAtVaduz();
+    itinerary().askResume();
+    runUntil([&] { return topName() == "OptionPane"; }, 10000);
+    EXPECT_EQ(message(), "<mrac>Resume the itinerary " + hebrew + "?</mrac>");
 }
 
 // A tour whose rows cannot be written (a full storage): the driver is told,

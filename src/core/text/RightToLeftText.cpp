@@ -1,5 +1,6 @@
 #include "core/text/RightToLeftText.h"
 
+#include "core/text/LanguageTable.h"
 #include "core/text/SafeFormat.h"
 #include "core/text/TextUtil.h"
 
@@ -69,6 +70,11 @@ std::string formatLabelledText(std::string_view format, std::string_view value) 
         return safeFormat(format, {markRightToLeftRuns(value)});
     }
     return safeFormat(format, {value});
+}
+
+std::string formatLabelledText(std::string_view value) {
+    constexpr int kResumeItineraryText = 366;
+    return formatLabelledText(LanguageTable::global().getString(kResumeItineraryText, 6), value);
 }
 
 }  // namespace korvel

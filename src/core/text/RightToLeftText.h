@@ -31,5 +31,8 @@ std::string markRightToLeftRuns(std::string_view text);
 // whichever part runs in the other direction. The format goes through the safe
 // formatter, never printf.
 std::string formatLabelledText(std::string_view format, std::string_view value);
+// The question whether to resume an itinerary, language text 366 of table 6,
+// joined with the itinerary's name as above.
+std::string formatLabelledText(std::string_view value);
 
 }  // namespace korvel

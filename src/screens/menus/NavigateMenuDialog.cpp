@@ -1,5 +1,6 @@
 #include "screens/menus/NavigateMenuDialog.h"
 
+#include "core/text/RightToLeftText.h"
 #include "screens/ScreenId.h"
 #include "screens/menus/MenuSupport.h"
 #include "ui/DialogStack.h"
@@ -14,7 +15,6 @@ constexpr int kNavigateMode = 4;
 constexpr int kPoiByTownMode = 6;
 constexpr int kNearMode = 8;
 constexpr int kOnlineMode = 3;
-constexpr int kResumeItineraryText = 366;
 constexpr int kYesNo = 2;
 
 const GridMenuTable& destinationTable() {
@@ -69,7 +69,7 @@ bool NavigateMenuDialog::activateItem(int commandId) {
             itinerary.onResumeItineraryAnswer(result);
         };
         return showDialog(
-            stack(), new OptionPane(stack(), kYesNo, kResumeItineraryText, onAnswer, {itinerary_.itineraryName()}));
+            stack(), new OptionPane(stack(), kYesNo, "%s", onAnswer, {formatLabelledText(itinerary_.itineraryName())}));
     }
     return GridMenuDialog::activateItem(commandId);
 }
