@@ -47,7 +47,6 @@ public:
     bool refreshesAfter(int code) const;
     // Frees the parameter of an event that will not be delivered.
     void discard(int code, intptr_t param) const;
-    bool hasEntry(int code) const { return entries_.count(code) != 0; }
     // The reason an event is ignored; "" for a routed or unknown one.
     std::string ignoredBecause(int code) const;
 

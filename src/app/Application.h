@@ -83,12 +83,11 @@ public:
     // and the boot services that hear what guidance says and plays.
     RoutingPorts routingPorts();
 
-    // The answers to the toolkit and the screens. installHosts makes the
+    // The answers to the toolkit and the screens: the start makes the
     // toolkit environment the process's (toolkitEnvironment()); the other
     // hosts go to what is built with them. The menu host builds the screens
     // that other areas open by dialog id; one owner answers the information
     // and the start screens, one the favourites, itinerary and POI screens.
-    void installHosts();
     AppToolkitEnvironment& toolkit();
     StackHost& stackHost();
     AppMenuHost& menus();

@@ -9,6 +9,7 @@
 #include "app/AppMenuHost.h"
 #include "app/AppNavigationSession.h"
 #include "app/AppRouting.h"
+#include "app/AppToolkitEnvironment.h"
 #include "app/AppWings.h"
 #include "app/Application.h"
 #include "core/Publications.h"
@@ -90,7 +91,7 @@ protected:
         app_->environment().setRootFolder(kCard);
         app_->stores().settings = std::make_unique<SettingsStore>(app_->stores().mainDb.get());
         published().settings = app_->stores().settings.get();
-        app_->installHosts();
+        setToolkitEnvironment(&app_->toolkit());
         FavouritesSetup setup;
         setup.dataFolder = dir.path().string();
         app_->stores().favourites = std::make_unique<FavouritesDB>(*app_->stores().mainDb, std::move(setup));

@@ -33,8 +33,6 @@ public:
 
     // "%s/GPSLog%d.ntf" of the folder.
     static std::string logPath(const std::string& folder, uint32_t number);
-    // The lock every reader of the log files shares with the recorder.
-    std::mutex& logLock() { return lock_; }
     // What the next upload sends: the records newer than the last upload
     // the service took (its time starts as the setting "GpsLogLastTimestamp").
     GpsLogChunkList& uploadChunks() { return uploadChunks_; }

@@ -41,8 +41,6 @@ public:
     static uint32_t maneuverArrows(uint32_t maneuverWord);
 
     const LaneGuidance& laneGuidance() const { return laneGuidance_; }
-    // Lanes for the current maneuver went to the pane.
-    bool lanesOffered() const { return lanesOffered_; }
     // False when lane data that could not be read, or a change of travel
     // direction, cut the last walk short (every start lane then stays
     // recommended).

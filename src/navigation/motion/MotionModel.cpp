@@ -402,7 +402,6 @@ void MotionModel::planSecond(float correction) {
 
 const MatchRecord& MotionModel::advanceOnRoute(uint32_t elapsedMs, bool newFix) {
     fix_ = source_.sample();
-    const MatchRecord before = record_;
     bool moves = true;
     if (newFix && T_ >= kFixSecond && fix_.quality >= 2) {
         previousState_ = record_.state;
@@ -419,7 +418,6 @@ const MatchRecord& MotionModel::advanceOnRoute(uint32_t elapsedMs, bool newFix) 
         approachTimer_ += elapsedMs / 1000;
         if (approachTimer_ >= kApproachTimeout) approachFlag_ = false;
     }
-    tellPlacement(before);
     return record_;
 }
 
@@ -566,7 +564,6 @@ void MotionModel::smoothHeading(uint32_t elapsedMs) {
 
 const MatchRecord& MotionModel::advanceFree(uint32_t elapsedMs, bool newFix) {
     fix_ = source_.sample();
-    const MatchRecord before = record_;
     if (newFix && T_ >= kFixSecond) {
         const MatchRecord next = freeRecord();
         const MapPoint at = fix_.position;
@@ -593,31 +590,10 @@ const MatchRecord& MotionModel::advanceFree(uint32_t elapsedMs, bool newFix) {
         sDone_ = s;
         smoothHeading(elapsedMs);
     }
-    tellPlacement(before);
     return record_;
 }
 
-void MotionModel::addPlacementListener(PlacementListener* listener) {
-    if (listener &&
-        std::find(placementListeners_.begin(), placementListeners_.end(), listener) == placementListeners_.end())
-        placementListeners_.push_back(listener);
-}
-
-void MotionModel::removePlacementListener(PlacementListener* listener) {
-    placementListeners_.erase(std::remove(placementListeners_.begin(), placementListeners_.end(), listener),
-                              placementListeners_.end());
-}
-
-void MotionModel::tellPlacement(const MatchRecord& before) {
-    if (before.state == record_.state && before.position == record_.position && before.heading == record_.heading)
-        return;
-    // A listener may remove itself while it is told.
-    const std::vector<PlacementListener*> listeners = placementListeners_;
-    for (PlacementListener* listener : listeners) listener->vehiclePlaced(record_);
-}
-
 void MotionModel::reset(bool keepMoving) {
-    const MatchRecord before = record_;
     if (!keepMoving) {
         T_ = 1.0f;
         switch_.threshold = 5;
@@ -634,7 +610,6 @@ void MotionModel::reset(bool keepMoving) {
     leave_.toReset();
     join_.toReset();
     previousState_ = MatchRecord::kNone;
-    tellPlacement(before);
 }
 
 }  // namespace korvel

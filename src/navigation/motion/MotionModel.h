@@ -35,14 +35,6 @@ struct Hysteresis {
     bool reached() const { return counter >= threshold; }
 };
 
-// Who is told each time the motion model places the vehicle anew (moved,
-// turned, matched or lost); the map screen redraws on it.
-class PlacementListener {
-public:
-    virtual ~PlacementListener() = default;
-    virtual void vehiclePlaced(const MatchRecord& record) = 0;
-};
-
 class MotionModel : public RouteListener {
 public:
     static constexpr int kCandidates = 9;
@@ -68,18 +60,12 @@ public:
     }
     // The fix became invalid; keepMoving while a route is followed.
     void reset(bool keepMoving);
-    // Listeners are told in the order they were added; a listener is
-    // added once.
-    void addPlacementListener(PlacementListener* listener);
-    void removePlacementListener(PlacementListener* listener);
 
     const MatchRecord& record() const { return record_; }
-    // Kinematic state, read by tests and the map screen's debug overlay.
+    // Kinematic state, read by tests.
     float startSpeed() const { return u_; }
     float acceleration() const { return a_; }
     const Hysteresis& switchCounter() const { return switch_; }
-    const Hysteresis& leaveCounter() const { return leave_; }
-    const Hysteresis& joinCounter() const { return join_; }
 
 private:
     struct Scored {
@@ -115,8 +101,6 @@ private:
     void smoothHeading(uint32_t elapsedMs);
     bool isSlow() const;
     float fixSpeedMs() const;
-    // Tells the placement listeners when the record differs from `before`.
-    void tellPlacement(const MatchRecord& before);
 
     const MotionRoads& roads_;
     const GpsFix& source_;
@@ -133,7 +117,6 @@ private:
     std::vector<bool> connected_;
     int32_t previousState_ = MatchRecord::kNone;
     MatchRecord record_;
-    std::vector<PlacementListener*> placementListeners_;
     bool hasElement_ = false;
 
     Hysteresis switch_{0, 5, 0};

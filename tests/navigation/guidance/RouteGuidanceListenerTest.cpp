@@ -248,7 +248,7 @@ TEST(RouteGuidanceListener, EventsShowAndClearTheLanePane) {
     const RouteSegment* maneuver = segmentTo(*route, 2);
     const ManeuverEvent instruction{maneuver, nullptr, nullptr};
     listener.onRouteEvent(RouteEventRecord::guidanceInstruction(&instruction));
-    EXPECT_TRUE(listener.lanesOffered());
+    EXPECT_NE(display.laneGuidance, nullptr);
     ASSERT_NE(display.laneGuidance, nullptr);
     EXPECT_EQ(display.laneGuidance->maneuverArrows, Left);
     EXPECT_EQ(listener.laneGuidance().reversed, 0u) << "B to D runs the way the road is stored";
@@ -265,7 +265,7 @@ TEST(RouteGuidanceListener, EventsShowAndClearTheLanePane) {
         listener.onRouteEvent(event);
         EXPECT_TRUE(display.laneGuidanceChanged);
         EXPECT_EQ(display.laneGuidance, nullptr);
-        EXPECT_FALSE(listener.lanesOffered());
+        EXPECT_EQ(display.laneGuidance, nullptr);
         listener.onAnnouncement(maneuver);
         EXPECT_FALSE(display.lanesAnnounced) << "no lanes to show after event " << event;
     }
@@ -276,7 +276,7 @@ TEST(RouteGuidanceListener, EventsShowAndClearTheLanePane) {
         auto other = map.route("ABDCH", word);
         const ManeuverEvent at{segmentTo(*other, 2), nullptr, nullptr};
         listener.onRouteEvent(RouteEventRecord::guidanceInstruction(&at));
-        EXPECT_FALSE(listener.lanesOffered());
+        EXPECT_EQ(display.laneGuidance, nullptr);
     }
 }
 

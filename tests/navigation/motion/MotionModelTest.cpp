@@ -266,34 +266,6 @@ TEST_F(MotionModelTest, LostFixWithoutGuidanceDropsTheMatch) {
     EXPECT_EQ(drive(model, 10, 0, 10).state, MatchRecord::kOnRoad);
 }
 
-// The map screen redraws when the vehicle was placed anew: at the match,
-// at every frame it moves, when it is lost; not at a frame that left it.
-TEST_F(MotionModelTest, EveryNewPlacementIsToldToTheListeners) {
-    struct Placements : PlacementListener {
-        void vehiclePlaced(const MatchRecord& record) override { records.push_back(record); }
-        std::vector<MatchRecord> records;
-    } placements;
-    roadEast(0);
-    MotionModel model(roads, fix);
-    model.addPlacementListener(&placements);
-    model.addPlacementListener(&placements);
-    setFix(0, 8, 10);
-    model.advanceOnRoute(0, true);
-    ASSERT_EQ(placements.records.size(), 1u) << "the match, told once";
-    EXPECT_EQ(placements.records[0].state, MatchRecord::kOnRoad);
-    model.advanceOnRoute(100, false);
-    ASSERT_EQ(placements.records.size(), 2u) << "a frame that moves the vehicle";
-    EXPECT_EQ(placements.records[1].position, model.record().position);
-    model.advanceOnRoute(0, false);
-    EXPECT_EQ(placements.records.size(), 2u) << "a frame that leaves it where it was";
-    model.reset(false);
-    ASSERT_EQ(placements.records.size(), 3u);
-    EXPECT_FALSE(placements.records[2].placed());
-    model.removePlacementListener(&placements);
-    drive(model, 10, 0, 10);
-    EXPECT_EQ(placements.records.size(), 3u);
-}
-
 TEST_F(MotionModelTest, AdventureModeGlidesStraightToTheFix) {
     MotionModel model(roads, fix);
     setFix(0, 0, 0);
