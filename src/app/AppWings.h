@@ -78,6 +78,9 @@ struct MapsWing {
 
 // Positions and routes.
 struct NavigationWing {
+    // Where the fix posts its first-fix event (the main window); it
+    // outlives the fix.
+    std::unique_ptr<AppEventPoster> fixEvents;
     // The device's one published fix, guarded by the application lock;
     // made with the locks, so it outlives every source writing into it.
     std::unique_ptr<GpsFix> gpsFix;

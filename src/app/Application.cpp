@@ -152,6 +152,17 @@ namespace {
 
 std::atomic<Application*> application{nullptr};
 
+// Posts to the main window the application has when the event comes: the
+// fix, which tells of its first fix, is made before the window.
+class MainWindowPoster : public AppEventPoster {
+public:
+    explicit MainWindowPoster(AppUiThread& ui) : AppEventPoster(nullptr), ui_(ui) {}
+    int notify(int code, intptr_t param) override { return ui_.postAppEvent(code, param) ? 1 : 0; }
+
+private:
+    AppUiThread& ui_;
+};
+
 }  // namespace
 
 Application* theApplication() {
@@ -319,10 +330,6 @@ AppToolkitEnvironment& Application::toolkit() {
     return owners_->toolkit;
 }
 
-void Application::installHosts() {
-    setToolkitEnvironment(&owners_->toolkit);
-}
-
 StackHost& Application::stackHost() {
     return owners_->stackHost;
 }
@@ -426,7 +433,10 @@ BootSequencePorts Application::bootPorts() {
 void Application::createLocks() {
     applicationLock_ = createLock();
     sharedDataLock_ = createLock();
-    wings_->navigation.gpsFix = std::make_unique<GpsFix>(applicationLock_.get());
+    NavigationWing& navigation = wings_->navigation;
+    navigation.fixEvents = std::make_unique<MainWindowPoster>(*this);
+    navigation.gpsFix = std::make_unique<GpsFix>(applicationLock_.get());
+    navigation.gpsFix->setEventPoster(navigation.fixEvents.get());
 }
 
 // The end of the program: everything the start-up and the boot made is

@@ -89,6 +89,28 @@ TEST_F(ProgramEventsTest, ANewFixStopsTheRunningProgramOnly) {
     EXPECT_EQ(app.stopped, std::vector<std::string>{kProgram});
 }
 
+// The published fix tells the main window of its first fix itself: a drive
+// that acquires one ends the running program, once.
+TEST_F(ProgramEventsTest, TheFirstFixOfADriveEndsTheRunningProgram) {
+    app.navigation().gpsFix->quality = 0;
+    app.screensaver().start();
+    postedLaunch();
+    // A steady drive north at 36 km/h: the filter trusts the sixth reading
+    // and tells of it at the seventh.
+    GpsFix& fix = *app.navigation().gpsFix;
+    for (int step = 0; step < 10; ++step) {
+        fix.rawLatitude = 28870380 + step * 54;
+        fix.rawLongitude = 6910000;
+        fix.rawSpeedKmh = 36.0f;
+        fix.rawHeading = 0;
+        fix.newQuality = GpsFix::kFix3D;
+        fix.update();
+        test::PostedMessage message;
+        while (loop.next(message, 0)) app.events().onAppEvent(int(message.wParam), message.lParam);
+    }
+    EXPECT_EQ(app.stopped, std::vector<std::string>{kProgram});
+}
+
 TEST_F(ProgramEventsTest, OtherProgramsTakeTheGpsUntilTheyEnd) {
     // The screensaver leaves the GPS on; its path is compared folded.
     app.events().onAppEvent(kEventLaunchApplication, intptr_t(new std::string("/OPT/apps/Saver")));
