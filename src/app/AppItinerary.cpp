@@ -242,6 +242,7 @@ void AppItinerary::routeSaved(const CategoryRecord& category, const std::vector<
         return;
     }
     itinerary_->assign(category.title(), uint32_t(category.categoryId), waypointsOf(waypoints), -1);
+    routing_.setAvoidFlagged(false);
     itinerary_->startNavigation(origin);
 }
 

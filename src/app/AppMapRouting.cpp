@@ -160,7 +160,7 @@ void AppMapRouting::placeMarks(MapDialog& map, const RouteMarks& marks) {
 // A line that comes or goes is drawn at once, also on a map that stands
 // still (the car at the destination); while it stays, the moving car
 // redraws it.
-void AppMapRouting::showGuideLine(const std::optional<MapPoint>& vehicle) {
+void AppMapRouting::showGuideLines(const GuideLines& lines) {
     MapDialog* map = screen();
     if (map == nullptr) {
         return;
@@ -171,8 +171,10 @@ void AppMapRouting::showGuideLine(const std::optional<MapPoint>& vehicle) {
         MapView& view = map->mapView();
         const bool shown = !view.guideLines.empty();
         view.guideLines.clear();
-        if (vehicle && !vehicle->isUnset() && !view.routeDestination.isUnset()) {
-            view.guideLines.emplace_back(*vehicle, view.routeDestination);
+        for (const auto& [from, to] : lines) {
+            if (!from.isUnset() && !to.isUnset()) {
+                view.guideLines.emplace_back(from, to);
+            }
         }
         cameOrWent = shown != !view.guideLines.empty();
     }

@@ -55,7 +55,7 @@ public:
     MapPoint viewCentre() const override;
     bool confirming() const override;
     void routeChanged(RouteChange change, const RouteMarks& marks) override;
-    void showGuideLine(const std::optional<MapPoint>& vehicle) override;
+    void showGuideLines(const GuideLines& lines) override;
 
 private:
     MapDialog* screen() const;

@@ -12,6 +12,7 @@
 #include "navigation/session/NavigationSession.h"
 #include "screens/map/MapPicker.h"
 #include "storage/SettingsStore.h"
+#include "ui/KeyCodes.h"
 #include "ui/panes/OptionPane.h"
 
 #include <algorithm>
@@ -23,6 +24,9 @@ namespace {
 
 // How far from a place the route's ends look for a road (metres).
 constexpr uint32_t kRoadSearchMetres = 2000;
+
+// The question put after the unsafe-destination message.
+constexpr int kAvoidFlaggedQuestion = 613;
 
 constexpr const char* kNoPositionText =
     "There is no GPS position to start the route from. Without one it starts at the middle of the map, "
@@ -87,7 +91,9 @@ VoiceInstructions& AppRouting::voice() {
 // Settings -------------------------------------------------------------------
 
 RouteOptions AppRouting::routeOptions() const {
-    return ports_.stores.settings ? readRouteOptions(*ports_.stores.settings) : RouteOptions{};
+    RouteOptions options = ports_.stores.settings ? readRouteOptions(*ports_.stores.settings) : RouteOptions{};
+    options.avoidFlagged = avoidFlagged_;
+    return options;
 }
 
 bool AppRouting::promptUnsafeRoads() const {
@@ -136,21 +142,54 @@ void AppRouting::onGuidance(const std::shared_ptr<const GuidanceSnapshot>& snaps
         routeMap_ = snapshot->routeMap;
     }
     if (display_) {
-        display_->showGuideLine(guideLineStart(*snapshot));
+        display_->showGuideLines(guideLines(*snapshot));
     }
     publishViewState();
     if (itinerary_ != nullptr) itinerary_->onFinderStep();
 }
 
-std::optional<MapPoint> AppRouting::guideLineStart(const GuidanceSnapshot& snapshot) const {
-    const uint8_t flags = snapshot.guidanceFlags;
-    if (!(flags & MonitorState::Direct) || itineraryNavigated()) {
-        return std::nullopt;
+GuideLines AppRouting::guideLines(const GuidanceSnapshot& snapshot) const {
+    if (snapshot.guidanceFlags & MonitorState::Direct) {
+        const MapPoint vehicle = directVehicle(snapshot);
+        return itineraryNavigated() ? itineraryGuideLines(vehicle) : GuideLines{{vehicle, destination()}};
     }
+    // The motion model keeps the road it found nearest while it lets the
+    // vehicle go free of the roads.
+    const MatchRecord& match = snapshot.match;
+    if (match.state == MatchRecord::kFree && match.candidate.valid() && !match.candidate.hit.nearest.isUnset() &&
+        snapshot.fix.quality >= 2) {
+        return {{match.candidate.hit.nearest, snapshot.fix.position}};
+    }
+    return {};
+}
+
+MapPoint AppRouting::directVehicle(const GuidanceSnapshot& snapshot) const {
     if (snapshot.fix.quality >= 2) {
         return snapshot.fix.position;
     }
-    return (flags & MonitorState::Simulation) ? monitor_->directPosition() : monitor_->directOrigin();
+    return (snapshot.guidanceFlags & MonitorState::Simulation) ? monitor_->directPosition() : monitor_->directOrigin();
+}
+
+// Each later waypoint without a road of its own takes a line on from the
+// end of the one before; the waypoints on the roads are passed over.
+GuideLines AppRouting::itineraryGuideLines(MapPoint vehicle) const {
+    const Itinerary& itinerary = *finder_->itinerary();
+    const std::vector<Waypoint>& waypoints = itinerary.waypoints();
+    const int32_t current = itinerary.current();
+    if (current < 0 || size_t(current) >= waypoints.size()) {
+        return {};
+    }
+    const bool adventure = ports_.navigation.adventureMode;
+    MapPoint end = waypoints[size_t(current)].point(adventure);
+    GuideLines lines{{vehicle, end}};
+    for (size_t i = size_t(current) + 1; i < waypoints.size(); ++i) {
+        const Waypoint& w = waypoints[i];
+        if (!w.isSet() || w.linkId == 0) {
+            lines.emplace_back(end, w.point(adventure));
+            end = w.point(adventure);
+        }
+    }
+    return lines;
 }
 
 MatchRecord AppRouting::vehicle() const {
@@ -272,6 +311,7 @@ void AppRouting::navigateTo(MapPoint target, const std::string& name) {
         stack->closeToRoot();
     }
     finder_->clearRoute(true, true);
+    avoidFlagged_ = false;
     if (ports_.navigation.adventureMode) {
         finder_->setDestination(target);
         return;
@@ -418,6 +458,10 @@ void AppRouting::showMessage(uint32_t messageId) {
         stack->show(new OptionPane(*stack, 1, "%s", nullptr, {kNoPositionText}));
         return;
     }
+    if (messageId == RouteMessage::UnsafeDestination) {
+        askAboutUnsafeRoads();
+        return;
+    }
     const std::string cause = failureCause(messageId);
     if (cause.empty()) {
         stack->show(new OptionPane(*stack, 1, int(messageId), nullptr));
@@ -425,6 +469,22 @@ void AppRouting::showMessage(uint32_t messageId) {
     }
     const char* text = LanguageTable::global().getString(int(messageId), 6);
     stack->show(new OptionPane(*stack, 1, "%s<br><br>%s", nullptr, {text != nullptr ? text : "", cause}));
+}
+
+// Yes routes again from where the vehicle is, keeping off the flagged roads;
+// the question is not asked again for this destination.
+void AppRouting::askAboutUnsafeRoads() {
+    DialogStack& stack = *ports_.screens.dialogStack;
+    const char* fact = LanguageTable::global().getString(int(RouteMessage::UnsafeDestination), 6);
+    const char* question = LanguageTable::global().getString(kAvoidFlaggedQuestion, 6);
+    auto answer = [this](UIDialog*, int result) {
+        if (result == ENKey_Yes) {
+            avoidFlagged_ = true;
+            finder_->recalculateFromPosition();
+        }
+    };
+    stack.show(new OptionPane(stack, 2, "%s<br><br>%s", answer,
+                              {fact != nullptr ? fact : "", question != nullptr ? question : ""}));
 }
 
 // No road may be found because a map could not be opened: then the message

@@ -107,7 +107,7 @@ public:
     RoadPick routeOrigin() const;
     // The road nearest the position cursor: the receiver's last reading,
     // else the map's centre.
-    RoadPick mapCursorPick() const;
+    RoadPick mapCursorPick() const override;
     // Where the vehicle stood on the route when the program ends, kept for
     // the next start: unset without a route; the route monitor's position
     // without a fix, the motion model's place with one.
@@ -133,6 +133,10 @@ public:
     // hour; unset while it follows none.
     std::optional<bool> routeRoadSpeedsInMph() const;
     void clearRoute();
+    // Whether routes keep off the links the maps flag as avoidable: set when
+    // the user answers the question about a destination on an unsafe road,
+    // dropped for every new destination or itinerary.
+    void setAvoidFlagged(bool avoid) { avoidFlagged_ = avoid; }
     // The destination of the route or of direct guidance; unset without one.
     MapPoint destination() const;
     RouteSearchProgress searchProgress() const;
@@ -224,19 +228,29 @@ private:
     // The flags of the route the finder holds, or of direct guidance's
     // start and destination, and of the driven itinerary's waypoints.
     RouteMarks routeMarks() const;
-    // Where the line of direct guidance starts: the fix, else the simulated
-    // vehicle, else the start; none outside direct guidance and while an
-    // itinerary is driven.
-    std::optional<MapPoint> guideLineStart(const GuidanceSnapshot& snapshot) const;
+    // The lines shown where no route is: in direct guidance from the
+    // vehicle to the destination, or, while an itinerary is driven, to its
+    // current waypoint and on over the waypoints off the roads that follow
+    // it; otherwise, with a fix off the roads, from the nearest road to the
+    // vehicle.
+    GuideLines guideLines(const GuidanceSnapshot& snapshot) const;
+    // Where direct guidance has the vehicle: the fix, else the simulated
+    // vehicle, else the start.
+    MapPoint directVehicle(const GuidanceSnapshot& snapshot) const;
+    GuideLines itineraryGuideLines(MapPoint vehicle) const;
     VoiceInstructions& voice();
     RoadPick roadWithin(MapPoint position, uint32_t metres) const;
     RoadPick roadWithinUnits(MapPoint position, int32_t units) const;
     // The receiver gave a position: a fix, or a reading it does not trust yet.
     bool positionRead() const;
+    // The destination lies on an unsafe road: the user is asked whether to
+    // route there keeping off the flagged roads.
+    void askAboutUnsafeRoads();
 
     RoutingPorts ports_;
     // While a route without a position (from the map's centre) is asked for.
     bool startsAtMapCentre_ = false;
+    bool avoidFlagged_ = false;
     RoutedItinerary* itinerary_ = nullptr;
     // Declared before the parts that tell it what became of the route, so
     // it outlives them.

@@ -6,7 +6,7 @@
 
 #include "geometry/MapPoint.h"
 
-#include <optional>
+#include <utility>
 #include <vector>
 
 namespace korvel {
@@ -18,6 +18,9 @@ struct RouteMarks {
     MapPoint destination;
     std::vector<MapPoint> waypoints;
 };
+
+// Lines drawn straight over the map, each from one world point to another.
+using GuideLines = std::vector<std::pair<MapPoint, MapPoint>>;
 
 // What became of the route.
 enum class RouteChange {
@@ -52,9 +55,10 @@ public:
     // The marks are the route's as they now stand: unset unless Found or
     // Overview.
     virtual void routeChanged(RouteChange change, const RouteMarks& marks) = 0;
-    // Direct guidance has no route to show: a line from the vehicle to the
-    // destination's flag shows where it lies. None takes the line away.
-    virtual void showGuideLine(const std::optional<MapPoint>& vehicle) = 0;
+    // The straight lines that show where the vehicle stands to what it
+    // heads for, where no route shows it (each from, to); none takes them
+    // away.
+    virtual void showGuideLines(const GuideLines& lines) = 0;
 };
 
 }  // namespace korvel

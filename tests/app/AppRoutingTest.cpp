@@ -9,6 +9,7 @@
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapEntry.h"
 #include "mapdata/MapFile.h"
+#include "navigation/itinerary/Itinerary.h"
 #include "navigation/positioning/GpsFix.h"
 #include "navigation/routing/RoutingFixture.h"
 #include "platform/MessagingService.h"
@@ -18,6 +19,7 @@
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 #include "support/TestMessageLoop.h"
+#include "ui/KeyCodes.h"
 #include "ui/TestScreen.h"
 #include "ui/panes/OptionPane.h"
 
@@ -154,10 +156,10 @@ struct RecordedDisplay : RouteDisplay {
     MapPoint viewCentre() const override { return centre; }
     bool confirming() const override { return confirmation; }
     void routeChanged(RouteChange change, const RouteMarks& marks) override { changes.push_back({change, marks}); }
-    void showGuideLine(const std::optional<MapPoint>& vehicle) override { guideLine = vehicle; }
+    void showGuideLines(const GuideLines& lines) override { guideLines = lines; }
 
     MapPoint centre;
-    std::optional<MapPoint> guideLine;
+    GuideLines guideLines;
     bool confirmation = false;
     std::vector<std::pair<RouteChange, RouteMarks>> changes;
 };
@@ -213,6 +215,63 @@ TEST(AppRoutingTest, TheDisplayHearsWhatBecameOfTheRoute) {
     }
 }
 
+// With unsafe roads blocked and the user wanting to be asked, a
+// destination whose road meets an unsafe road is asked about: Yes routes
+// there from where the vehicle is, keeping off the flagged roads and without
+// asking again; No leaves it without a route; a new destination asks anew.
+TEST(AppRoutingTest, ADestinationByAnUnsafeRoadIsAskedAbout) {
+    RoadCard card;
+    // An unsafe road leaves the middle to the north, beside the destination.
+    test::TestRoad unsafe;
+    unsafe.from = card.middle;
+    unsafe.to = card.map.addNode(20, 10);
+    unsafe.flags = 0x20;
+    card.map.addRoad(unsafe);
+    ASSERT_TRUE(card.map.write(card.dir.file("maps/map.map")));
+    ASSERT_EQ(card.app.maps().registry->scanMaps(), 1);
+    ASSERT_TRUE(card.app.openSettingsDatabase(card.dir.file("appdata")));
+    card.app.stores().settings->setSetting("BlockUnsafeRoads", "true");
+    card.app.stores().settings->setSetting("PromptUnsafeRoads", "true");
+    AppRouting routing(card.app.routingPorts());
+    auto owned = std::make_unique<RecordedDisplay>();
+    RecordedDisplay& display = *owned;
+    display.centre = card.north(card.west, 100);
+    routing.setDisplay(std::move(owned));
+    DialogStack& stack = *card.app.dialogStack();
+    // Just south of the road a quarter of the way from the middle to the east.
+    const MapPoint middle = card.map.position(card.middle), east = card.map.position(card.east);
+    const MapPoint target{(3 * middle.x + east.x) / 4, middle.y - int32_t(50 / kMetresPerUnit)};
+    const auto question = [&stack]() -> OptionPane* {
+        auto* pane = dynamic_cast<OptionPane*>(stack.top());
+        return pane != nullptr && pane->buttonSet() == 2 ? pane : nullptr;
+    };
+
+    routing.navigateTo(target, "By the unsafe road");
+    ASSERT_NE(question(), nullptr) << "asked, not only told";
+    question()->handleCommand(ENKey_Soft2);
+    EXPECT_EQ(dynamic_cast<OptionPane*>(stack.top()), nullptr);
+    EXPECT_FALSE(routing.hasRoute()) << "No leaves it without a route";
+
+    routing.navigateTo(target, "By the unsafe road");
+    ASSERT_NE(question(), nullptr) << "asked again for a new destination";
+    question()->handleCommand(ENKey_Soft1);
+    EXPECT_EQ(dynamic_cast<OptionPane*>(stack.top()), nullptr) << "not asked again";
+    EXPECT_TRUE(routing.routeOptions().avoidFlagged);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!display.changes.empty() && display.changes.back().first == RouteChange::Computing &&
+           std::chrono::steady_clock::now() < deadline) {
+        routing.finder().step(90);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(display.changes.empty());
+    EXPECT_EQ(display.changes.back().first, RouteChange::Found);
+    EXPECT_NE(routing.finder().currentRoute(), nullptr);
+
+    routing.navigateTo(target, "By the unsafe road");
+    EXPECT_FALSE(routing.routeOptions().avoidFlagged) << "a new destination drops the answer";
+    EXPECT_NE(question(), nullptr);
+}
+
 // In adventure mode a destination is guided to in a straight line: the
 // display shows the way from the start (the display's centre, without a
 // fix) to the destination's flag, and while direct guidance lasts a line
@@ -244,12 +303,98 @@ TEST(AppRoutingTest, AdventureModeShowsTheWayToTheDestination) {
     auto step = std::make_shared<GuidanceSnapshot>();
     step->guidanceFlags = routing.monitor().stateFlags();
     routing.onGuidance(step);
-    ASSERT_TRUE(display.guideLine.has_value());
-    EXPECT_EQ(*display.guideLine, display.centre);
+    EXPECT_EQ(display.guideLines, (GuideLines{{display.centre, target}}));
 
     routing.clearRoute();
     routing.onGuidance(std::make_shared<GuidanceSnapshot>());
-    EXPECT_FALSE(display.guideLine.has_value());
+    EXPECT_TRUE(display.guideLines.empty());
+}
+
+// What an itinerary driven in adventure mode asks of the program.
+struct AdventureItineraryHost : ItineraryHost {
+    uint32_t clockSeconds() const override { return 5000; }
+    bool adventureMode() const override { return true; }
+    void routeCalculation(uint32_t) override {}
+    void postEvent(int, intptr_t) override {}
+    void drivenItinerarySaved(int) override {}
+};
+
+// An itinerary driven in adventure mode is guided to one stop after the
+// other in a straight line: the line runs from the vehicle to the current
+// stop and on over every later stop that has no road of its own; a stop on
+// the roads is passed over.
+TEST(AppRoutingTest, AnItineraryInAdventureModeShowsTheWayOverItsStops) {
+    RoadCard card;
+    ASSERT_TRUE(card.written);
+    ASSERT_EQ(card.app.maps().registry->scanMaps(), 1);
+    card.app.navigation().adventureMode = true;
+    AppRouting routing(card.app.routingPorts());
+    auto owned = std::make_unique<RecordedDisplay>();
+    RecordedDisplay& display = *owned;
+    display.centre = card.north(card.west, 100);
+    routing.setDisplay(std::move(owned));
+    DBManager db;
+    AdventureItineraryHost host;
+    Itinerary itinerary(routing.finder(), host, db);
+
+    const auto offRoad = [](MapPoint place) {
+        Waypoint w;
+        w.position = place;
+        return w;
+    };
+    const MapPoint first = card.north(card.west, 1500), onRoad = card.north(card.middle, 100),
+                   third = card.north(card.middle, 1500), fourth = card.north(card.east, 1500);
+    std::vector<Waypoint> stops{offRoad(first), Waypoint::fromPick(routing.nearestRoad(onRoad, 0), "road"),
+                                offRoad(third), offRoad(fourth)};
+    ASSERT_TRUE(stops[1].isSet());
+    ASSERT_EQ(itinerary.assign("Tour", 1, stops, -1), ItineraryResult::Ok);
+    RoadPick start;
+    start.hit.query = display.centre;
+    itinerary.startNavigation(start);
+    ASSERT_EQ(itinerary.state(), ItineraryState::Navigating);
+
+    auto step = std::make_shared<GuidanceSnapshot>();
+    step->guidanceFlags = routing.monitor().stateFlags();
+    ASSERT_TRUE(step->guidanceFlags & MonitorState::Direct);
+    routing.onGuidance(step);
+    EXPECT_EQ(display.guideLines, (GuideLines{{display.centre, first}, {first, third}, {third, fourth}}));
+}
+
+// With a fix off the roads and no direct guidance, a line runs from the
+// nearest point of the road the motion model keeps to the vehicle; on the
+// road, or without a fix, there is none.
+TEST(AppRoutingTest, AVehicleOffTheRoadsIsShownItsWayFromTheRoad) {
+    RoadCard card;
+    ASSERT_TRUE(card.written);
+    ASSERT_EQ(card.app.maps().registry->scanMaps(), 1);
+    AppRouting routing(card.app.routingPorts());
+    auto owned = std::make_unique<RecordedDisplay>();
+    RecordedDisplay& display = *owned;
+    routing.setDisplay(std::move(owned));
+    const MapPoint car = card.north(card.middle, 300);
+    const RoadPick road = routing.nearestRoad(car, 0);
+    ASSERT_TRUE(road.valid());
+    struct Case {
+        const char* what;
+        int32_t state;
+        int32_t quality;
+        bool line;
+    };
+    const Case cases[] = {
+        {"off the roads with a fix", MatchRecord::kFree, 3, true},
+        {"on the road", MatchRecord::kOnRoad, 3, false},
+        {"off the roads without a fix", MatchRecord::kFree, 1, false},
+    };
+    for (const Case& c : cases) {
+        auto step = std::make_shared<GuidanceSnapshot>();
+        step->match.state = c.state;
+        step->match.candidate = road;
+        step->fix.quality = c.quality;
+        step->fix.position = car;
+        routing.onGuidance(step);
+        const GuideLines expected = c.line ? GuideLines{{road.hit.nearest, car}} : GuideLines{};
+        EXPECT_EQ(display.guideLines, expected) << c.what;
+    }
 }
 
 // The country a route leads into is taken up from the session's steps: once

@@ -64,6 +64,16 @@ add_test(NAME korvel.AdventureWithoutFix
                  "-DEXPECT_OUTPUT=^dialog OptionPane\nfield Message \"Korvel has no GPS position yet\\. Show the route as a simulated drive\\?\"\ndialog MapDialog\n(${field_line})*field DistanceDestination \"2\\.2\"\n(${field_line})*dialog MapDialog\n(${field_line})*field DistanceDestination \"2\\.1\"\n"
                  "-DSHOTS=${device}/adventure-no-fix/adventure-no-fix-question.png;${device}/adventure-no-fix/adventure-no-fix-drive.png" -P ${run})
 
+# The same, the simulated drive declined: the map shows the waiting drive's
+# values, the altitude it starts at and no way travelled yet.
+add_test(NAME korvel.AdventureWithoutFixDeclined
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/adventure-no-fix-declined -DFRESH=1 -DSIZE=800x480
+                 -DSCRIPT=${scripts}/adventure-no-fix-declined.txt
+                 "-DPRE_SQL=UPDATE settings SET value = 'true' WHERE key = 'AdventureMode'; UPDATE settings SET value = '5705771' WHERE key = 'HomeX'; UPDATE settings SET value = '28294301' WHERE key = 'HomeY';"
+                 -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog MapDialog\nfield Altitude \"0\"\nfield TravelledDistance \" *0\"\n"
+                 -DSHOTS=${device}/adventure-no-fix-declined/adventure-no-fix-declined.png -P ${run})
+
 # A place ahead on the car's own road, tapped on the followed map while the
 # car drives at five times its speed, at three moments of the drive (the
 # drive stops for the tap and again seven seconds on, where the car has

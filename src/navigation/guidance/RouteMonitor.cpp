@@ -201,6 +201,7 @@ void RouteMonitor::simulateDirect(MapPoint origin, MapPoint destination) {
     speedKmh_ = 50;
     speedMs_ = kSimulationSpeedMs;
     remaining_ = static_cast<int32_t>(geoDistance(origin.x, origin.y, destination.x, destination.y) * 1000.0f);
+    info_.remainingDistance = remaining_;
     timeToDestination_ = kUnknownTime;
     info_.altitude = 0;
     info_.currentRoadName = getString(kTextNoFix, kTextTable);

@@ -61,6 +61,7 @@ public:
     void stopGuidance() override;
     void startDirectGuidance(MapPoint origin, MapPoint destination) override;
     void simulateDirect(MapPoint origin, MapPoint destination) override;
+    void refreshGuidanceInfo() override { display_.handOn(info_, true); }
     MapPoint directDestination() const override;
     void update(uint32_t elapsedMs) override { update(elapsedMs, false); }
     uint8_t stateFlags() const override { return state_; }
@@ -115,10 +116,7 @@ public:
     // The route finder this monitor follows the routes of, or null (a drive
     // of a route alone).
     const RouteFinder* finder() const { return finder_; }
-    const RouteSegment* followingManeuver() const { return following_; }
     int32_t averageSpeed() const { return averageSpeed_; }
-    int32_t offRouteCounter() const { return offRouteCounter_; }
-    const AnnouncementList& activeAnnouncements() const { return *activeList_; }
     // Moves the average speed (km/h) by one sample; 0 is ignored.
     void addSpeedSample(int32_t kmh);
 

@@ -32,6 +32,7 @@ public:
     void stopGuidance() override {}
     void startDirectGuidance(MapPoint, MapPoint) override {}
     void simulateDirect(MapPoint, MapPoint) override {}
+    void refreshGuidanceInfo() override {}
     MapPoint directDestination() const override { return {}; }
     void update(uint32_t) override {}
     uint8_t stateFlags() const override { return 0; }
@@ -176,7 +177,10 @@ uint32_t RouteFinder::validate(bool reroute) {
     request_.mapsDiffer = origin_.mapEntry->registryIndex != destination_.mapEntry->registryIndex;
     if (request_.mapsDiffer && !maps_.mapsConnected(*origin_.mapEntry, *destination_.mapEntry))
         return RouteMessage::NotConnected;
-    if (host_.routeOptions().blockUnsafe && host_.promptUnsafeRoads()) {
+    // Once the user answered the question about the unsafe roads (the
+    // flagged links are avoided), it is not asked again.
+    const RouteOptions options = host_.routeOptions();
+    if (options.blockUnsafe && !options.avoidFlagged && host_.promptUnsafeRoads()) {
         const MapEntry& map = *destination_.mapEntry;
         LinkList node;
         if (map.routeGraph && map.roadAttributes && map.routeGraph->readNode(destination_.nodeId, node)) {
@@ -266,6 +270,18 @@ bool RouteFinder::computing() const {
 bool RouteFinder::stopComputation() {
     worker_->cancel();
     return waitForWorker(RouteFinderThread::kStopTimeoutMs);
+}
+
+void RouteFinder::recalculateFromPosition() {
+    if (worker_->state() == SearchState::Running || reroutePending) return;
+    clearRoute(false, true);
+    // Without a road under the cursor, the computation reports the missing
+    // origin itself.
+    const bool withFix = host_.fix().quality >= 2;
+    const RoadPick pick = withFix ? host_.motionRoadPosition() : host_.mapCursorPick();
+    if (withFix && !pick.valid()) return;
+    setOrigin(pick);
+    computeRoute(false);
 }
 
 bool RouteFinder::recomputeFromPosition() {

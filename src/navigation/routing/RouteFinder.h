@@ -80,6 +80,10 @@ public:
     // itinerary is navigated, the itinerary hears where the vehicle is.
     void onItineraryPosition();
     void recalculate();
+    // A new route to the same destination from where the vehicle is (the
+    // motion model's road with a fix, else the road under the map's
+    // cursor); nothing while a computation or a re-route is under way.
+    void recalculateFromPosition();
     void onRouteComputed();
     // The finder's share of a step of the drive, `elapsedMs` after the
     // last: takes a finished computation and retries a pending re-route.

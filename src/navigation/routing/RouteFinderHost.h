@@ -76,6 +76,8 @@ public:
     // The nearest road within `radius` world units of a position.
     virtual RoadPick nearestRoad(MapPoint position, int32_t radius) const = 0;
     virtual MapPoint mapViewCentre() const = 0;
+    // The road under the map's position cursor.
+    virtual RoadPick mapCursorPick() const = 0;
     virtual bool itineraryNavigated() const = 0;
     // Seconds since 1970 on the database clock.
     virtual uint32_t clockSeconds() const = 0;

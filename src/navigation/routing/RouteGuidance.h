@@ -26,6 +26,9 @@ public:
     virtual void stopGuidance() = 0;
     virtual void startDirectGuidance(MapPoint start, MapPoint destination) = 0;
     virtual void simulateDirect(MapPoint start, MapPoint destination) = 0;
+    // Hands the guidance record to the screen again, as changed: what a
+    // simulation waiting to start shows before its first step.
+    virtual void refreshGuidanceInfo() = 0;
     virtual MapPoint directDestination() const = 0;
     virtual void update(uint32_t elapsedMs) = 0;
     virtual uint8_t stateFlags() const = 0;

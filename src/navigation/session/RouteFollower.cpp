@@ -78,11 +78,15 @@ void RouteFollower::stopGuidance() {
     guidance_.setSavedStateFlags(0);
 }
 
+// Without a fix the simulated drive waits for the user to start it: the
+// screen shows its waiting values (the straight distance, the no-fix status
+// line) while it asks.
 void RouteFollower::guideTo(const DirectTarget& direct) {
     if (direct.fromFix) {
         guidance_.startDirectGuidance(direct.start, direct.target);
     } else {
         guidance_.simulateDirect(direct.start, direct.target);
+        guidance_.refreshGuidanceInfo();
     }
 }
 

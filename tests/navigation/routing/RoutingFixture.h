@@ -193,6 +193,7 @@ public:
     }
     void startDirectGuidance(MapPoint, MapPoint) override { ++directStarts; }
     void simulateDirect(MapPoint, MapPoint) override { ++directSimulations; }
+    void refreshGuidanceInfo() override {}
     MapPoint directDestination() const override { return {}; }
     void update(uint32_t) override {}
     uint8_t stateFlags() const override { return flags; }

@@ -34,6 +34,10 @@ MapPoint FakeRouteFinderHost::mapViewCentre() const {
     return {};
 }
 
+RoadPick FakeRouteFinderHost::mapCursorPick() const {
+    return {};
+}
+
 bool FakeRouteFinderHost::itineraryNavigated() const {
     return false;
 }

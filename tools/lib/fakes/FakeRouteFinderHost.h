@@ -17,6 +17,7 @@ public:
     bool motionModelLost() const override;
     RoadPick nearestRoad(MapPoint position, int32_t radius) const override;
     MapPoint mapViewCentre() const override;
+    RoadPick mapCursorPick() const override;
     bool itineraryNavigated() const override;
     uint32_t clockSeconds() const override;
 };
