@@ -550,7 +550,8 @@ void DialogStack::onPointerDown(UIPoint point, bool live) {
         pointerState = kPointerPress;
         idleCounter = 0;
     }
-    if (keyboardOpen()) {
+    strokeOnKeyboard_ = keyboardOpen();
+    if (strokeOnKeyboard_) {
         keyboard_->onPress(point);
     }
     if (gesturesEnabled) {
@@ -566,7 +567,7 @@ void DialogStack::onPointerMove(UIPoint point, bool live) {
     if (live) {
         idleCounter = 0;
     }
-    if (keyboard_->isVisible()) {
+    if (strokeOnKeyboard_) {
         keyboard_->onMove(point);
     }
     if (top_ != nullptr) {
@@ -604,7 +605,8 @@ void DialogStack::onPointerRelease(UIPoint point, bool live) {
     if (!swiped && top_ != nullptr) {
         top_->pointerRelease(point);
     }
-    if (keyboard_->isVisible()) {
+    if (strokeOnKeyboard_) {
+        strokeOnKeyboard_ = false;
         keyboard_->onRelease(point);
     }
     endInput();

@@ -171,6 +171,11 @@ private:
     // The input mode the keyboard's keys were last built for (none at first).
     static constexpr int kNoKeysBuilt = -1;
     int keyboardInputMode_ = kNoKeysBuilt;
+    // The open keyboard took the press of the pen's stroke: its moves and its
+    // release go to the keyboard too. A stroke begun on a screen without an
+    // open keyboard never reaches the keys, which stay laid out (and may
+    // still be flagged visible) after the screen that showed them.
+    bool strokeOnKeyboard_ = false;
     Rect screenRect_;
     TimerSlot tickTimer_;
     std::vector<UIDialog*> periodicListeners_;

@@ -71,3 +71,13 @@ add_test(NAME korvel.NameKeyboard
                  -DSCRIPT=${scripts}/name-keyboard.txt -DEXPECT_CODE=0
                  "-DEXPECT_OUTPUT=^dialog ItineraryListDialog\nrow \"Landstrasse, 20\" \"[^\"]*\"\ndialog ItineraryEditorDialog\n(.*\n)*row \"[^\"]*\" \"Balzers tour\"\n"
                  -DSHOTS=${device}/name-keyboard/name-keyboard.png -P ${run})
+# A name opens on letters too where the screen before it was left by a tap
+# on its bar where the keyboard of a search before it had its "123" key:
+# the POI list of a town chosen on the keyboard, and the name of an
+# itinerary whose waypoint came from the crossing search.
+foreach(path poi itinerary)
+  add_test(NAME korvel.NameKeyboard.${path}
+           COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/name-keyboard-${path} -DFRESH=1 -DSIZE=800x480
+                   -DSCRIPT=${scripts}/name-keyboard-${path}.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^$"
+                   -DSHOTS=${device}/name-keyboard-${path}/name-keyboard-${path}.png -P ${run})
+endforeach()
