@@ -4,6 +4,7 @@
 #include "app/AppEventHandler.h"
 #include "app/AppMapScreen.h"
 #include "app/AppPlatform.h"
+#include "app/AppToolkitEnvironment.h"
 #include "app/AppWings.h"
 #include "app/Application.h"
 #include "core/threading/WindowTimer.h"
@@ -52,7 +53,7 @@ protected:
         app_ = std::make_unique<TestApplication>();
         app_->mainWindow = &loop_;
         app_->environment().setRootFolder(kCard);
-        app_->installHosts();
+        setToolkitEnvironment(&app_->toolkit());
         app_->screens().dialogStack = std::make_unique<TestScreen>(app_->stackHost(), 800, 480);
         app_->screens().mapScreen = app_->mapScreen().createMapScreen();
         EXPECT_NE(app_->screens().mapScreen, nullptr);
