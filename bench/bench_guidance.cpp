@@ -84,9 +84,9 @@ void BM_GuidanceListenerInstruction(benchmark::State& state) {
     const ManeuverEvent instruction{maneuver, end, nullptr};
     for (auto _ : state) {
         listener.onRouteEvent(RouteEventRecord::guidanceInstruction(&instruction));
-        benchmark::DoNotOptimize(listener.lanesOffered());
+        benchmark::DoNotOptimize(display.laneGuidance.get());
     }
-    if (!listener.walkComplete() || !listener.lanesOffered()) state.SkipWithError("the walk did not complete");
+    if (!listener.walkComplete() || display.laneGuidance == nullptr) state.SkipWithError("the walk did not complete");
 }
 BENCHMARK(BM_GuidanceListenerInstruction)->Unit(benchmark::kMicrosecond);
 
