@@ -1,5 +1,6 @@
 #include "content/EntryCheck.h"
 
+#include "core/io/File.h"
 #include "datafile/ZbiArchive.h"
 #include "mapdata/MapFile.h"
 #include "storage/DBManager.h"
@@ -9,7 +10,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -136,13 +136,12 @@ bool alertListNeedsDownload(const UpdateEntry& entry, const std::string& path, u
 
 bool fileChecksum(const std::string& path, uint64_t offset, uint64_t length, uint32_t& checksum,
                   const std::atomic<bool>* cancel, std::atomic<uint8_t>* percent) {
-    std::ifstream file(path, std::ios::binary);
+    File file;  // a named pipe in the file's place is refused, not waited for
     bool exists = false;
     const uint64_t fileSize = sizeOf(path, exists);
-    if (!file || offset + length > fileSize) {
+    if (!file.open(path) || offset + length > fileSize || file.seekTo(static_cast<int64_t>(offset)) < 0) {
         return false;
     }
-    file.seekg(static_cast<std::streamoff>(offset));
     std::vector<char> block(kBlock);
     uint64_t position = offset;
     const uint64_t end = offset + length;
@@ -151,7 +150,7 @@ bool fileChecksum(const std::string& path, uint64_t offset, uint64_t length, uin
             return false;
         }
         const size_t want = static_cast<size_t>(std::min<uint64_t>(kBlock, end - position));
-        if (!file.read(block.data(), static_cast<std::streamsize>(want))) {
+        if (file.read(block.data(), want) != static_cast<int64_t>(want)) {
             return false;
         }
         // Feed the block around the checksum field.

@@ -43,7 +43,7 @@ bool ZbiArchive::open(std::string_view path) {
     path_ = path;
     File file;
     if (!file.open(path)) {
-        fail("cannot open the archive");
+        fail("cannot open the archive: " + file.openError());
         close();
         return false;
     }

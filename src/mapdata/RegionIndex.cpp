@@ -1,8 +1,9 @@
 #include "mapdata/RegionIndex.h"
 
+#include "core/io/File.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <unordered_set>
 
@@ -25,19 +26,19 @@ RegionState& state() {
 // answers false instead once the bytes run out.
 class LittleEndianFile {
 public:
-    explicit LittleEndianFile(const std::string& path) : file_(std::fopen(path.c_str(), "rb"), &std::fclose) {
-        if (file_ && std::fseek(file_.get(), 0, SEEK_END) == 0) {
-            long end = std::ftell(file_.get());
-            size_ = end > 0 ? static_cast<uint64_t>(end) : 0;
-            std::fseek(file_.get(), 0, SEEK_SET);
+    // Through File, which opens only a regular file: a named pipe on the
+    // card is refused instead of waited for.
+    explicit LittleEndianFile(const std::string& path) {
+        if (file_.open(path)) {
+            size_ = file_.size();
         }
     }
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return file_.isOpen(); }
     uint64_t tell() const { return position_; }
     uint64_t remaining() const { return size_ - position_; }
 
     bool seek(uint64_t pos) {
-        if (pos > size_ || std::fseek(file_.get(), static_cast<long>(pos), SEEK_SET) != 0) {
+        if (pos > size_ || file_.seekTo(static_cast<int64_t>(pos)) < 0) {
             return false;
         }
         position_ = pos;
@@ -45,7 +46,7 @@ public:
     }
     bool skip(uint64_t n) { return n <= remaining() && seek(position_ + n); }
     bool bytes(void* out, std::size_t n) {
-        if (n > remaining() || std::fread(out, 1, n, file_.get()) != n) {
+        if (n > remaining() || file_.read(out, n) != static_cast<int64_t>(n)) {
             return false;
         }
         position_ += n;
@@ -77,7 +78,7 @@ public:
     }
 
 private:
-    std::unique_ptr<FILE, int (*)(FILE*)> file_;
+    File file_;
     uint64_t size_ = 0;
     uint64_t position_ = 0;
 };

@@ -2,14 +2,16 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
 #include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
+#include "core/io/CardFile.h"
+#include "core/io/FileIo.h"
 #include "core/text/TextUtil.h"
 
 namespace korvel {
@@ -27,10 +29,9 @@ std::string vformat(const char* format, va_list args) {
 }
 
 // Byte 18 of a database file's header is 2 for write-ahead logging.
-bool inWalMode(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+bool inWalMode(int handle) {
     char header[20] = {};
-    return file.read(header, sizeof header) && header[18] == 2;
+    return readFully(handle, header, sizeof header) == ssize_t(sizeof header) && header[18] == 2;
 }
 
 // A path as a "file:" URI: every character that is not plainly safe is
@@ -115,8 +116,18 @@ int DBManager::open(const std::string& path, bool& created) {
 // there, so it is opened as immutable and nothing is created beside it.
 int DBManager::openReadOnly(const std::string& path) {
     close();
+    // A named pipe or a device in the database's place is refused here:
+    // the engine's own open of it would wait.
+    const CardFileHandle file = openCardFile(path);
+    if (file.status != CardFileHandle::Status::Open) {
+        if (file.status == CardFileHandle::Status::Refused) {
+            std::fprintf(stderr, "database: %s is not read: %s\n", path.c_str(), file.reason.c_str());
+        }
+        return SQLITE_CANTOPEN;
+    }
+    const bool wal = inWalMode(file.handle);
+    ::close(file.handle);
     std::error_code error;
-    const bool wal = inWalMode(path);
     const bool logBeside = wal && std::filesystem::exists(path + "-wal", error);
     const std::string copy = logBeside ? makePrivateCopy(path) : std::string();
     if (logBeside && copy.empty()) {

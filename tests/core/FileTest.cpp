@@ -7,8 +7,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <sstream>
 
 namespace korvel {
@@ -188,6 +195,42 @@ TEST_F(FileTest, WritableOpenModes) {
         EXPECT_FALSE(file.open(dir.file("link.txt"), create, 0)) << create;
     }
     EXPECT_EQ(readWhole(existing), std::string("hi\0", 3));
+}
+
+// What a card may hold where a file belongs, a named pipe or a link to a
+// device, is refused at once with the reason by the reader and the writer;
+// neither waits for the pipe's other end. An open that waits is freed by
+// opening that end after five seconds, so that it fails the test instead of
+// hanging it.
+TEST_F(FileTest, NamedPipesAndDevicesAreRefusedWithoutWaiting) {
+    const std::string pipe = dir.file("pipe.map");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.path() / "zero.map");
+    const auto refusedAtOnce = [&pipe](const std::function<bool()>& open, int otherEnd) {
+        auto opened = std::async(std::launch::async, open);
+        if (opened.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+            const int freeing = ::open(pipe.c_str(), otherEnd | O_NONBLOCK);
+            opened.wait();
+            ::close(freeing);
+            return false;
+        }
+        return !opened.get();
+    };
+    for (const char* name : {"pipe.map", "zero.map"}) {
+        const std::string path = dir.file(name);
+        File file;
+        EXPECT_TRUE(refusedAtOnce([&] { return file.open(path); }, O_WRONLY)) << name;
+        EXPECT_EQ(file.openError(), "it is no regular file") << name;
+        EXPECT_FALSE(file.isOpen()) << name;
+        WritableFile written;
+        EXPECT_TRUE(refusedAtOnce([&] { return written.open(path, 0, 0); }, O_RDONLY)) << name;
+        EXPECT_FALSE(written.isOpen()) << name;
+    }
+    File file;
+    EXPECT_FALSE(file.open(dir.file("missing.map")));
+    EXPECT_EQ(file.openError(), "it is missing");
+    EXPECT_FALSE(file.open(dir.path().string()));
+    EXPECT_EQ(file.openError(), "it is a folder");
 }
 
 }  // namespace

@@ -47,24 +47,59 @@ CardFileText readOpenFile(int handle, const std::string& path, size_t measured, 
 
 }  // namespace
 
-CardFileText readCardFile(const std::string& path, size_t limit) {
-    // Without O_NONBLOCK opening a named pipe waits for a writer.
-    const int handle = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+CardFileHandle openCardFile(const std::string& path) {
+    CardFileHandle opened;
+    // Without O_NONBLOCK opening a named pipe waits for a writer (and a
+    // device's open may wait for its line); O_NOCTTY keeps a terminal from
+    // becoming the program's.
+    const int handle = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (handle < 0) {
-        return errno == ENOENT || errno == ENOTDIR ? CardFileText{} : refusedFile(path, std::strerror(errno));
+        if (errno != ENOENT && errno != ENOTDIR) {
+            opened.status = CardFileHandle::Status::Refused;
+            opened.reason = std::strerror(errno);
+        }
+        return opened;
     }
+    opened.reason = regularFileRefusal(handle, opened.size);
+    if (!opened.reason.empty()) {
+        ::close(handle);
+        opened.status = CardFileHandle::Status::Refused;
+        return opened;
+    }
+    opened.status = CardFileHandle::Status::Open;
+    opened.handle = handle;
+    return opened;
+}
+
+std::string regularFileRefusal(int handle, uint64_t& size) {
     struct stat info {};
-    CardFileText file;
     if (::fstat(handle, &info) != 0) {
-        file = refusedFile(path, std::strerror(errno));
-    } else if (!S_ISREG(info.st_mode)) {
-        file = refusedFile(path, S_ISDIR(info.st_mode) ? "it is a folder" : "it is no regular file");
-    } else if (uint64_t(info.st_size) > limit) {
-        file = refusedFile(path, tooLarge(limit));
-    } else {
-        file = readOpenFile(handle, path, size_t(info.st_size), limit);
+        return std::strerror(errno);
     }
-    ::close(handle);
+    if (!S_ISREG(info.st_mode)) {
+        return S_ISDIR(info.st_mode) ? "it is a folder" : "it is no regular file";
+    }
+    // I/O on a regular file never waits for a peer anyway; the descriptor
+    // is made plain again so that it behaves like any other.
+    const int flags = ::fcntl(handle, F_GETFL);
+    if (flags < 0 || ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return std::strerror(errno);
+    }
+    size = uint64_t(info.st_size);
+    return {};
+}
+
+CardFileText readCardFile(const std::string& path, size_t limit) {
+    const CardFileHandle opened = openCardFile(path);
+    if (opened.status == CardFileHandle::Status::Missing) {
+        return {};
+    }
+    if (opened.status == CardFileHandle::Status::Refused) {
+        return refusedFile(path, opened.reason);
+    }
+    CardFileText file = opened.size > limit ? refusedFile(path, tooLarge(limit))
+                                            : readOpenFile(opened.handle, path, size_t(opened.size), limit);
+    ::close(opened.handle);
     return file;
 }
 

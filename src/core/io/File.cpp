@@ -1,5 +1,6 @@
 #include "core/io/File.h"
 
+#include "core/io/CardFile.h"
 #include "core/io/ErrorLog.h"
 #include "core/io/FileIo.h"
 
@@ -51,21 +52,28 @@ bool File::open(std::string_view path) {
 
 bool File::openHandle(std::string_view path, int advice) {
     File::close();
+    openError_.clear();
     const std::string platformPath = toPlatformPath(path);
     if (platformPath.empty()) {
+        openError_ = "no file name";
         return false;
     }
-    const int handle = ::open(platformPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (handle < 0) {
+    // Only a regular file is opened, and a named pipe or a device on the
+    // card is refused without waiting for it.
+    const CardFileHandle opened = openCardFile(platformPath);
+    if (opened.status == CardFileHandle::Status::Missing) {
+        openError_ = "it is missing";
         return false;
     }
-    struct stat info {};
-    if (fstat(handle, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(handle);
+    if (opened.status == CardFileHandle::Status::Refused) {
+        // Said here for every reader (a font, a splash picture, an archive,
+        // a map): a file that is there but cannot be read is named with why.
+        openError_ = opened.reason;
+        std::fprintf(stderr, "files: %s is not read: %s\n", platformPath.c_str(), openError_.c_str());
         return false;
     }
-    posix_fadvise(handle, 0, 0, advice);
-    handle_ = handle;
+    posix_fadvise(opened.handle, 0, 0, advice);
+    handle_ = opened.handle;
     return true;
 }
 

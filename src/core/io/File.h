@@ -1,10 +1,14 @@
 // A file opened for reading. Reads that fail are retried three times and
 // each retry is noted in the error log; positions may be counted from a base
 // offset so that a part of a file (an archive entry) reads like a whole file.
+// Only regular files open: a named pipe or a device is refused at once, so
+// that no file a card holds can stall the reader that opens it; such a
+// refusal is said on the standard error with the path and the reason.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace korvel {
@@ -45,6 +49,9 @@ public:
     virtual uint64_t size();
 
     uint64_t baseOffset() const { return baseOffset_; }
+    // Why the last open failed: "it is missing", "it is no regular file",
+    // the system's reason; empty after a successful open.
+    const std::string& openError() const { return openError_; }
 
 private:
     bool openHandle(std::string_view path, int advice);
@@ -52,6 +59,7 @@ private:
     int handle_ = -1;
     uint64_t size_ = 0;
     uint64_t baseOffset_ = 0;
+    std::string openError_;
 };
 
 // File::read in the argument order of a stream callback.

@@ -1,5 +1,6 @@
 #include "core/io/WritableFile.h"
 
+#include "core/io/CardFile.h"
 #include "core/io/FileIo.h"
 
 #include <fcntl.h>
@@ -21,7 +22,9 @@ bool WritableFile::open(std::string_view path, int create, int shareRead) {
     }
     // A symbolic link is never written through: a link a card ships where
     // a download or a log lands would make it overwrite the file it names.
-    int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW;
+    // Nor is a named pipe or a device: the open does not wait for a reader
+    // (a pipe without one fails at once) and only a regular file is kept.
+    int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
     if (shareRead == 1 || create == 1) {
         flags |= O_CREAT | O_TRUNC;
     } else if (create != 0) {
@@ -29,7 +32,12 @@ bool WritableFile::open(std::string_view path, int create, int shareRead) {
     }
     // Reading by others is always possible on Linux; the flag only selects
     // the creation mode above.
-    handle_ = ::open(platformPath.c_str(), flags, 0644);
+    const int handle = ::open(platformPath.c_str(), flags, 0644);
+    if (uint64_t size = 0; handle >= 0 && !regularFileRefusal(handle, size).empty()) {
+        ::close(handle);
+        return false;
+    }
+    handle_ = handle;
     return handle_ >= 0;
 }
 

@@ -1,10 +1,10 @@
 #include "platform/TrgWatcher.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string_view>
 
@@ -64,7 +64,10 @@ size_t TrgWatcher::load() {
     }
     std::vector<std::string> loaded;
     for (const std::string& path : found) {
-        if (std::ifstream(path, std::ios::binary).is_open()) {
+        // Checked without opening: a named pipe in a trigger's place would
+        // hold an open until a writer came.
+        std::error_code error;
+        if (std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), R_OK) == 0) {
             loaded.push_back(path);
         } else {
             std::fprintf(stderr, "trigger %s not readable\n", path.c_str());
