@@ -290,7 +290,8 @@ UIDialog* AppMapScreen::createMapScreen() {
     setup.fontFolder = ports_.environment.fontsFolder;
     setup.noMapsLoaded = true;
     if (ports_.maps.registry) {
-        setup.damagedMaps = ports_.maps.registry->refusedMapNames();
+        setup.damagedMaps = ports_.maps.registry->refusedMapNames(false);
+        setup.unreadableMaps = ports_.maps.registry->refusedMapNames(true);
     }
     for (const MapFile* map : registryMaps()) {
         setup.noMapsLoaded = setup.noMapsLoaded && !map->isOpen();

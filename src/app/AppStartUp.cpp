@@ -14,6 +14,7 @@
 #include "core/io/ErrorLog.h"
 #include "core/io/File.h"
 #include "core/io/FolderOperations.h"
+#include "core/text/LanguageTable.h"
 #include "core/text/SafeFormat.h"
 #include "datafile/CustomisationTable.h"
 #include "graphics/canvas/RasterCanvas.h"
@@ -22,12 +23,15 @@
 #include "screens/store/NetVoiceListDialog.h"
 #include "screens/store/UpdateDialog.h"
 #include "ui/ToolkitEnvironment.h"
+#include "ui/panes/OptionPane.h"
 #include "ui/theme/UIScheme.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+
+#include <unistd.h>
 
 namespace korvel {
 
@@ -49,6 +53,16 @@ constexpr uint32_t kCustomInstalledFolder = 21;
 constexpr uint32_t kCustomRasterFolder = 25;
 constexpr uint32_t kFirstCustomFolderEntry = 29;
 constexpr uint32_t kSecondCustomFolderEntry = 30;
+// What is wrong with a file of the installed data ("%s" its name), said
+// before the repair is offered; in English while the tables, which the
+// voice archive holds, are not loaded.
+struct FileProblemText {
+    int number;
+    const char* english;
+};
+constexpr FileProblemText kFileUnreadable{3005, "%s cannot be read."};
+constexpr FileProblemText kFileDamaged{3006, "%s is damaged."};
+constexpr FileProblemText kFileMissing{3007, "%s is missing."};
 
 std::string customText(const CustomisationTable* table, uint32_t entry) {
     std::string text;
@@ -70,9 +84,30 @@ std::string readSmallFile(const std::string& path, size_t limit, bool& opened) {
     return std::move(file.bytes);
 }
 
-bool archiveOpens(const std::string& path) {
+// Why the file `name` of the installed data cannot be used, for the user:
+// it is missing, cannot be read (a named pipe, a folder, no permission) or
+// is damaged.
+std::string fileProblem(const std::string& root, const char* name) {
+    const CardFileHandle file = openCardFile(joinPath(root, name));
+    if (file.handle >= 0) {
+        ::close(file.handle);
+    }
+    const FileProblemText& text = file.status == CardFileHandle::Status::Missing   ? kFileMissing
+                                  : file.status == CardFileHandle::Status::Refused ? kFileUnreadable
+                                                                                   : kFileDamaged;
+    const std::string format = presentString(text.number, 6);
+    return safeFormat(format.empty() ? text.english : format, {name});
+}
+
+// Empty when the archive `name` of the installed data opens; what is wrong
+// with it otherwise.
+std::string archiveProblem(const std::string& root, const char* name) {
     ZbiArchive archive;
-    return archive.open(path);
+    if (archive.open(joinPath(root, name))) {
+        return {};
+    }
+    std::fprintf(stderr, "start: %s\n", archive.lastError().c_str());
+    return fileProblem(root, name);
 }
 
 // -1 older, 0 same or not comparable, 1 newer than the program.
@@ -240,19 +275,26 @@ StartOutcome AppStartUp::checkInstalledData() {
     const std::string images = joinPath(root, kImagesFile);
     const std::string voice = joinPath(root, kVoiceFile);
     const std::string setup = joinPath(root, kSetupFile);
-    const bool voiceOpens = archiveOpens(voice);
-    const bool imagesOpen = archiveOpens(images);
+    // What the repair is offered for, named to the user: the first archive
+    // that does not open, or a version marker that cannot be used.
+    std::string problem = archiveProblem(root, kVoiceFile);
+    if (problem.empty()) {
+        problem = archiveProblem(root, kImagesFile);
+    }
     const bool dataMissing = root.empty() || !pathExists(root) || (!pathExists(images) && !pathExists(voice));
     // An update list left in the engine's work folder is an update that did
     // not end (a cancelled program update leaves its "reinstall" mark there).
     const UpdateManager* manager = ports_.online.content ? ports_.online.content->updateManager() : nullptr;
     const bool updateLeft = manager != nullptr && pathExists(manager->listFile());
-    bool needsRepair = !dataMissing && (!voiceOpens || !imagesOpen || updateLeft);
+    bool needsRepair = !dataMissing && (!problem.empty() || updateLeft);
     if (!dataMissing && !needsRepair) {
         bool opened = false;
         const std::string version = readSmallFile(setup, kVersionLimit, opened);
         const int order = compareVersion(version.c_str());
-        if (!opened || version.size() < 3 || order < 0) {
+        if (!opened || version.size() < 3) {
+            problem = fileProblem(root, kSetupFile);
+            needsRepair = true;
+        } else if (order < 0) {
             needsRepair = true;
         } else if (order > 0) {
             ports_.errors.showBootError(safeFormat("Please install %s's new version!<br>",
@@ -268,7 +310,7 @@ StartOutcome AppStartUp::checkInstalledData() {
         ports_.platform.bootThread->start();
         return StartOutcome::Booting;
     }
-    startRepairPath(dataMissing);
+    startRepairPath(dataMissing, dataMissing ? std::string() : problem);
     return StartOutcome::Repair;
 }
 
@@ -276,8 +318,8 @@ StartOutcome AppStartUp::checkInstalledData() {
 // data can be repaired, drawn in the built-in fonts. Damaged or outdated data is
 // fetched again by the program update, which asks before it connects; a card
 // without data offers the voice service's list, whose installation sets the
-// card up.
-void AppStartUp::startRepairPath(bool dataMissing) {
+// card up. The `problem` with a file, when one was found, is said first.
+void AppStartUp::startRepairPath(bool dataMissing, const std::string& problem) {
     ports_.card.updateFontFolders();
     bootFailed = true;
     screenEnabled = true;
@@ -310,6 +352,9 @@ void AppStartUp::startRepairPath(bool dataMissing) {
                                               ports_.program.systemLocale()));
         } else {
             stack.show(UpdateDialog::openProgramUpdate(context, ports_.online.content.get()));
+        }
+        if (!problem.empty()) {
+            stack.show(new OptionPane(stack, 1, "%s", nullptr, {problem}));
         }
     }
     ports_.ui.postAppEvent(kEventRefreshDisplay, 0);

@@ -87,7 +87,7 @@ public:
 private:
     // Decides on the installed data and starts the boot or the repair path.
     StartOutcome checkInstalledData();
-    void startRepairPath(bool dataMissing);
+    void startRepairPath(bool dataMissing, const std::string& problem);
 
     StartUpPorts ports_;
 };

@@ -42,6 +42,7 @@ MapFile::~MapFile() {
 
 void MapFile::resetHeader() {
     sizeDiffers_ = false;
+    unreadable_ = false;
     versionMajor_ = versionMinor_ = kNoVersion;
     drawGrid_ = &grids_[0];
     grids_[0] = grids_[1] = GridDescriptor();
@@ -104,7 +105,8 @@ bool MapFile::open(const std::string& path) {
     lastError_.clear();
     path_ = path;
     if (!file_.openRandom(path)) {
-        return reject("cannot open " + path);
+        unreadable_ = true;
+        return reject("cannot open " + path + ": " + file_.openError());
     }
     fileId_ = PageCache::acquireFileId(this);
     if (fileId_ < 0) {

@@ -93,6 +93,9 @@ public:
     // The last open refused the file only because its size differs from the
     // header's; the header's texts and country lists were read.
     bool sizeDiffers() const { return sizeDiffers_; }
+    // The last open could not read the file at all (a named pipe or a
+    // folder in its place, no permission): it is unreadable, not damaged.
+    bool unreadable() const { return unreadable_; }
 
     // The fixed header of any file, without further checks.
     static bool readInfoHeader(const std::string& path, MapInfoHeader& header);
@@ -271,6 +274,7 @@ private:
     uint32_t directoryOffset_ = 0;
     uint32_t fileSize_ = 0;
     bool sizeDiffers_ = false;
+    bool unreadable_ = false;
     uint32_t signedStart_ = 0;
     uint16_t versionMajor_ = kNoVersion;
     uint16_t versionMinor_ = kNoVersion;

@@ -142,7 +142,7 @@ void MapRegistry::setBaseMap(std::unique_ptr<MapEntry> entry) {
 std::unique_ptr<MapEntry> MapRegistry::openMap(std::string_view folder, std::string_view name) {
     auto file = std::make_unique<MapFile>();
     if (!file->open(joinPath(folder, name))) {
-        refuse(name, file->lastError());
+        refuse(name, file->lastError(), file->unreadable());
         if (!file->sizeDiffers()) return nullptr;
         // Listed so that the user sees the damaged map; its file stays
         // closed and it gets no readers.
@@ -168,10 +168,10 @@ std::unique_ptr<MapEntry> MapRegistry::openMap(std::string_view folder, std::str
 // Creates the section readers; false when the map is not usable: a package
 // that needs a routing graph lacks one, or the graph or the text records
 // do not load.
-void MapRegistry::refuse(std::string_view name, const std::string& reason) {
+void MapRegistry::refuse(std::string_view name, const std::string& reason, bool unreadable) {
     std::fprintf(stderr, "maps: %.*s cannot be used: %s\n", int(name.size()), name.data(), reason.c_str());
     std::lock_guard hold(refusedLock_);
-    refused_.push_back({std::string(name), reason});
+    refused_.push_back({std::string(name), reason, unreadable});
 }
 
 std::vector<std::string> MapRegistry::refusedMaps() const {
@@ -183,11 +183,13 @@ std::vector<std::string> MapRegistry::refusedMaps() const {
     return maps;
 }
 
-std::vector<std::string> MapRegistry::refusedMapNames() const {
+std::vector<std::string> MapRegistry::refusedMapNames(bool unreadable) const {
     std::lock_guard hold(refusedLock_);
     std::vector<std::string> names;
     for (const RefusedMap& map : refused_) {
-        names.push_back(map.name);
+        if (map.unreadable == unreadable) {
+            names.push_back(map.name);
+        }
     }
     return names;
 }

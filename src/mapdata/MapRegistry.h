@@ -108,8 +108,10 @@ public:
     // "NAME: REASON" (a damaged file, a graph that does not load), so that
     // a route that finds no road can say why.
     std::vector<std::string> refusedMaps() const;
-    // The names alone, for the screens that say which maps are damaged.
-    std::vector<std::string> refusedMapNames() const;
+    // The names alone, of the maps that could not be read at all
+    // (`unreadable`) or of the others, which are damaged: for the screens
+    // that say which maps cannot be used and why.
+    std::vector<std::string> refusedMapNames(bool unreadable) const;
 
     uint16_t currentCountry = kNoCountry;
     uint16_t currentState = kNoCountry;
@@ -127,7 +129,7 @@ private:
     void checkGroupReleases();
     // False with the reason when the map is not usable.
     bool openReaders(MapEntry& entry, std::string& reason);
-    void refuse(std::string_view name, const std::string& reason);
+    void refuse(std::string_view name, const std::string& reason, bool unreadable = false);
 
     const AppEnvironment& environment_;
     std::unique_ptr<MapEntry> baseMap_;
@@ -139,6 +141,7 @@ private:
     struct RefusedMap {
         std::string name;
         std::string reason;
+        bool unreadable = false;
     };
     std::vector<RefusedMap> refused_;
 };

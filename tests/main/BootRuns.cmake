@@ -211,6 +211,39 @@ foreach(odd folder pipe /dev/zero)
                    -P ${run})
 endforeach()
 
+# A named pipe where the card holds a map, an archive or a font: no reader
+# waits for it. The start refuses the file with its reason and shows its
+# first screen (the first start's notices, or the repair offer naming the
+# file, or the shields' failure), and the program ends on SIGTERM: the run's
+# service sends it once a screen is printed and fails the run when the
+# program does not end within 30 s.
+function(card_pipe_run name file code output errors)
+  add_test(NAME korvel.CardPipe.${name}
+           COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/card-pipe-${name} -DFRESH=1 -DNOTICES=1
+                   -DSIZE=800x480 -DREPLACE=${file}=pipe -DSERVICE=${CMAKE_CURRENT_SOURCE_DIR}/terminate-after.sh
+                   -DSCRIPT=${scripts}/term-wait.txt -DEXPECT_CODE=${code} -DRUN_SECONDS=400
+                   "-DEXPECT_OUTPUT=${output}" "-DEXPECT_ERRORS=${errors}" -P ${run})
+endfunction()
+set(pipe_refused "it is no regular file")
+card_pipe_run(map maps/LIE_OSM.map 0 "^dialog OptionPane\n"
+              "maps: LIE_OSM.map cannot be used: cannot open [^\n]*/LIE_OSM.map: ${pipe_refused}\n")
+card_pipe_run(voice voices/VoxaEN.zbi 0
+              "^dialog OptionPane\nfield Message \"voices/VoxaEN.zbi cannot be read.\"\n"
+              "start: [^\n]*/VoxaEN.zbi: cannot open the archive: ${pipe_refused}\n")
+card_pipe_run(images images.zbi 0 "^dialog OptionPane\nfield Message \"images.zbi cannot be read.\"\n"
+              "start: [^\n]*/images.zbi: cannot open the archive: ${pipe_refused}\n")
+card_pipe_run(shields shields.zbi 1 "^dialog OptionPane\nfield Message \"Missing shields library file!\"\n"
+              "korvel: Missing shields library file!\n")
+card_pipe_run(splash splash.zbi 0 "^dialog OptionPane\n" "")
+card_pipe_run(font fonts/DejaVuSansCondensed.ttf 0 "^dialog OptionPane\n" "")
+# A card whose only map is a named pipe: the store offer says that the map
+# cannot be read (not that it is damaged).
+add_test(NAME korvel.NoMapOffer.unreadable
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/no-map-unreadable -DFRESH=1 -DNOTICES=1 -DSIZE=800x480
+                 -DREPLACE=maps/LIE_OSM.map=pipe -DSCRIPT=${scripts}/no-map.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog OptionPane\nfield Message \"The map LIE_OSM.map cannot be read.<br><br>Get a map from the store\\?\"\n${store_answers}"
+                 -P ${run})
+
 # A device profile's DPI far beyond any screen's is not used (and said):
 # the map screen draws with the window's density.
 foreach(dpi 2000 2147483647)

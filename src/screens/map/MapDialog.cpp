@@ -3,6 +3,7 @@
 #include "screens/menus/PlacesMenuHost.h"
 
 #include "core/text/LanguageTable.h"
+#include "core/text/SafeFormat.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "screens/ScreenId.h"
 #include "ui/DialogHelpers.h"
@@ -95,6 +96,7 @@ bool MapDialog::build(const MapDialogSetup& setup, std::string& error) {
     laneAssistant_.simplifiedChosen = screenHost_->simplifiedLanes();
     noMapsLoaded = setup.noMapsLoaded;
     damagedMaps_ = setup.damagedMaps;
+    unreadableMaps_ = setup.unreadableMaps;
     MapHostDialog::mapPane = pane_.get();
 
     const UIScheme& scheme = UIScheme::current();
@@ -577,22 +579,34 @@ void MapDialog::showWorldWithoutMaps() {
             askInternetAccess(*stack, store);
         }
     };
-    if (damagedMaps_.empty()) {
+    if (damagedMaps_.empty() && unreadableMaps_.empty()) {
         stack_->show(new OptionPane(*stack_, 1, kNoMapText, openStore));
     } else {
-        stack_->show(new OptionPane(*stack_, 1, "%s", openStore, {damagedMapsText()}));
+        stack_->show(new OptionPane(*stack_, 1, "%s", openStore, {refusedMapsText()}));
     }
 }
 
-// A card whose maps are all refused has maps: the offer says which are
-// damaged rather than that none is installed.
-std::string MapDialog::damagedMapsText() const {
-    std::string names;
-    for (const std::string& name : damagedMaps_) {
-        names += (names.empty() ? "" : ", ") + name;
+// A card whose maps are all refused has maps: the offer says which could
+// not be read and which are damaged rather than that none is installed.
+std::string MapDialog::refusedMapsText() const {
+    struct Refused {
+        const std::vector<std::string>& names;
+        int one;
+        int several;
+    };
+    std::string text;
+    for (const Refused& refused : {Refused{unreadableMaps_, kMapUnreadableText, kMapsUnreadableText},
+                                   Refused{damagedMaps_, kMapDamagedText, kMapsDamagedText}}) {
+        std::string names;
+        for (const std::string& name : refused.names) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        if (!names.empty()) {
+            text += safeFormat(getString(refused.names.size() == 1 ? refused.one : refused.several, 6), {names}) +
+                    "<br><br>";
+        }
     }
-    return (damagedMaps_.size() == 1 ? "The map " + names + " is damaged" : "The maps " + names + " are damaged") +
-           " and cannot be used.<br><br>Get a map from the store?";
+    return text + getString(kGetMapText, 6);
 }
 
 void MapDialog::offerAlertImport() {

@@ -82,8 +82,10 @@ struct MapDialogSetup {
     // None of the maps is open: the first activation shows the world and
     // offers the store.
     bool noMapsLoaded = false;
-    // The maps the start refused as damaged, which the store offer names.
+    // The maps the start refused as damaged, and those it could not read
+    // at all, which the store offer names.
     std::vector<std::string> damagedMaps;
+    std::vector<std::string> unreadableMaps;
     // The map template to load (a file of the data folder's "templates").
     std::string templatePath;
     std::string fontFolder;
@@ -345,13 +347,21 @@ public:
     std::function<bool()> programRunning;
     bool noMapsLoaded = false;
     std::vector<std::string> damagedMaps_;
+    std::vector<std::string> unreadableMaps_;
     // The store offer when no map is open (OK opens the store).
     static constexpr int kNoMapText = 542;
+    // The store offer on a card whose maps were all refused: one map or
+    // several that could not be read, or that are damaged, and the question.
+    static constexpr int kMapUnreadableText = 3010;
+    static constexpr int kMapsUnreadableText = 3011;
+    static constexpr int kMapDamagedText = 3012;
+    static constexpr int kMapsDamagedText = 3013;
+    static constexpr int kGetMapText = 3014;
     // With no map open, the first activation in the running program shows
     // the whole world and offers the store, naming the maps that are there
     // but damaged.
     void showWorldWithoutMaps();
-    std::string damagedMapsText() const;
+    std::string refusedMapsText() const;
     // Where the speed-camera warnings show on this screen, and how they sound.
     AlertDisplay& alertDisplay() { return alertDisplay_; }
     // Shows the Speed field's value as above `limit` (0: as it is).
