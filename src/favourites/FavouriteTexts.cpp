@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/text/LanguageTable.h"
+#include "core/text/SafeFormat.h"
 #include "favourites/CategoryRecord.h"
 
 namespace korvel {
@@ -30,6 +31,11 @@ std::string messageText(int number) {
         {kTextReadStopped, "Reading stopped: %s"},
         {kTextItineraryExists, "An itinerary of this name exists already."},
         {kTextNothingToImport, "The file holds nothing to import."},
+        {kTextNoSpaceLeft, "%s cannot be written: there is no space left."},
+        {kTextFolderNotWritable, "%s cannot be written: its folder is not writable."},
+        {kTextNoRegularFile, "%s cannot be written: it is no regular file."},
+        {kTextFolderOutsideCard, "%s cannot be written: its folder leads outside the card."},
+        {kTextNotWritten, "%s cannot be written."},
     };
     for (const auto& [key, text] : defaults) {
         if (key == number) {
@@ -37,6 +43,18 @@ std::string messageText(int number) {
         }
     }
     return languageText(number, 6, "");
+}
+
+std::string notWrittenText(const std::string& path, AtomicFileWriter::Failure failure) {
+    using Failure = AtomicFileWriter::Failure;
+    const int cause = failure == Failure::NoSpace       ? kTextNoSpaceLeft
+                      : failure == Failure::NotWritable ? kTextFolderNotWritable
+                      : failure == Failure::NotRegular  ? kTextNoRegularFile
+                      : failure == Failure::Outside     ? kTextFolderOutsideCard
+                                                        : kTextNotWritten;
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return messageText(kTextNotReadable) + "<br>" + safeFormat(messageText(cause), {name});
 }
 
 std::string titleText(int number) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/io/AtomicFileWriter.h"
+
 namespace korvel {
 
 // Texts of language table 6 (messages) and table 4 (titles) the store uses.
@@ -22,7 +24,17 @@ enum FavouriteText : int {
     kTextReadStopped = 595,
     kTextItineraryExists = 393,
     kTextNothingToImport = 407,
+    // A file that could not be written ("%s" its name), and why.
+    kTextNoSpaceLeft = 3000,
+    kTextFolderNotWritable = 3001,
+    kTextNoRegularFile = 3002,
+    kTextFolderOutsideCard = 3003,
+    kTextNotWritten = 3004,
 };
+
+// Text 224 (the file cannot be used), then what kept the file at `path`
+// from being written, with the file's name.
+std::string notWrittenText(const std::string& path, AtomicFileWriter::Failure failure);
 
 // Title texts of language table 4: the default categories.
 enum CategoryTitleText : int {

@@ -10,6 +10,7 @@ FavouritesSetup favouritesSetup(const AppEnvironment& environment, const std::st
     setup.dataFolder = environment.dataFolder;
     setup.favouritesFolder = environment.favouritesFolder;
     setup.itinerariesFolder = environment.itinerariesFolder;
+    setup.cardFolder = environment.rootFolder;
     setup.charTableArchive = joinPath(joinPath(environment.rootFolder, "voices"), "VoxaEN.zbi");
     setup.conversionFolder = dataMarkerFolder;
     return setup;

@@ -37,9 +37,12 @@ class XmlCharSource;
 struct FavouritesSetup {
     // The application's base folder: feed files, "icon.tmp", "images_favorites/".
     std::string dataFolder;
-    // Export folders of categories and itineraries.
+    // Export folders of categories and itineraries, and the card's installed
+    // data that holds them: an export is written only inside the card, so a
+    // folder of it that is a link to elsewhere gets nothing.
     std::string favouritesFolder;
     std::string itinerariesFolder;
+    std::string cardFolder;
     // The voice archive holding the character tables ("ISO-8859-1", ...).
     std::string charTableArchive;
     // The folder of the favourites files of earlier versions (converted once).

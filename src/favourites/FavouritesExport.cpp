@@ -68,8 +68,8 @@ bool FavouritesDB::exportKml(ProgressJob& job) {
     const std::string folder = itinerary ? setup_.itinerariesFolder : setup_.favouritesFolder;
     const std::string path = pathInFolder(folder, job.filePath, ".kml");
     KmlWriter writer;
-    if (path.empty() || !writer.open(path, "timestamp=\"" + std::to_string(now()) + "\"")) {
-        finishJob(&job, messageText(kTextNotReadable));
+    if (path.empty() || !writer.open(path, "timestamp=\"" + std::to_string(now()) + "\"", setup_.cardFolder)) {
+        finishJob(&job, notWrittenText(path, writer.failure()));
         return false;
     }
     job.setMessage(messageText(kTextExporting));
@@ -136,7 +136,7 @@ bool FavouritesDB::exportKml(ProgressJob& job) {
         return false;
     }
     if (!writer.close()) {
-        finishJob(&job, messageText(kTextNotReadable));
+        finishJob(&job, notWrittenText(path, writer.failure()));
         return false;
     }
     job.progress = 100;

@@ -112,9 +112,9 @@ std::string KmlWriter::coordinates(double longitude, double latitude) {
     return formatCoordinate(longitude) + "," + formatCoordinate(latitude);
 }
 
-bool KmlWriter::open(const std::string& path, std::string_view documentAttributes) {
+bool KmlWriter::open(const std::string& path, std::string_view documentAttributes, const std::string& within) {
     discard();
-    if (!file_.open(path)) {
+    if (!(within.empty() ? file_.open(path) : file_.openWithin(path, within))) {
         return false;
     }
     write("\xEF\xBB\xBF");

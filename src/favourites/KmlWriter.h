@@ -90,9 +90,13 @@ public:
     KmlWriter& operator=(const KmlWriter&) = delete;
 
     // Starts the file with the byte order mark, the declaration, the kml
-    // element and a Document with the attribute text.
-    bool open(const std::string& path, std::string_view documentAttributes);
+    // element and a Document with the attribute text. With a `within`
+    // folder the file is written only when its folder lies inside it, links
+    // followed (AtomicFileWriter::openWithin).
+    bool open(const std::string& path, std::string_view documentAttributes, const std::string& within = {});
     bool isOpen() const { return file_.isOpen(); }
+    // What kept the file from being opened or moved into place.
+    AtomicFileWriter::Failure failure() const { return file_.failure(); }
     // Writes the start tag when the kind may stand in the innermost open
     // element; attributes is attribute text as written (values escaped by
     // the caller with escape()).

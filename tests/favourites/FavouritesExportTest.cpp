@@ -2,6 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+
+#include <sys/stat.h>
 
 #include "StoreFixture.h"
 #include "core/threading/ProgressJob.h"
@@ -160,6 +163,34 @@ TEST_F(FavouritesExport, ExportNamesStayInsideTheFolder) {
     EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "escape.kml"));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "favourites" / "_.._escape.kml"));
     EXPECT_EQ(FavouritesDB::fileNameForTitle("My Trip Ärger"), "my_trip_arger");
+}
+
+// An export that cannot be written says why and names the file: a folder or
+// a named pipe at the target is no regular file, and a favourites folder of
+// the card that is a link to a folder outside the card gets nothing at all.
+TEST_F(FavouritesExport, AnExportThatCannotBeWrittenSaysWhyAndNeverLeavesTheCard) {
+    FavouriteRecord record = place("P", 47.1, 9.5);
+    ASSERT_TRUE(store->addFavourite(record, 0, false));
+    std::filesystem::create_directories(dir.path() / "favourites" / "folder.kml");
+    ASSERT_EQ(::mkfifo((dir.path() / "favourites" / "pipe.kml").c_str(), 0600), 0);
+    TempDir outside;
+    const std::string theirs = outside.write("museums.kml", "theirs");
+    for (const char* name : {"folder", "pipe"}) {
+        ProgressJob job(name);
+        job.subject = 1;
+        EXPECT_FALSE(store->exportKml(job));
+        EXPECT_EQ(job.message(), std::string("The file cannot be read.<br>") + name +
+                                     ".kml cannot be written: it is no regular file.");
+    }
+    std::filesystem::remove_all(dir.path() / "favourites");
+    std::filesystem::create_directory_symlink(outside.path(), dir.path() / "favourites");
+    ProgressJob job("museums");
+    job.subject = 1;
+    EXPECT_FALSE(store->exportKml(job));
+    EXPECT_EQ(job.message(),
+              "The file cannot be read.<br>museums.kml cannot be written: its folder leads outside the card.");
+    EXPECT_EQ(fileBytes(theirs), "theirs");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside.path()), {}), 1);
 }
 
 TEST_F(FavouritesExport, AllCategoriesInIdOrderWithFavouritesByName) {

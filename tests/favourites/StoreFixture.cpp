@@ -67,6 +67,7 @@ FavouritesSetup StoreTest::makeSetup() {
     setup.favouritesFolder.resize(setup.favouritesFolder.size() - 1);
     setup.itinerariesFolder = dir.file("itineraries/x");
     setup.itinerariesFolder.resize(setup.itinerariesFolder.size() - 1);
+    setup.cardFolder = dir.path().string();
     setup.charTableArchive = dir.file("voices/VoxaEN.zbi");
     setup.conversionFolder = dir.file("old/x");
     setup.conversionFolder.resize(setup.conversionFolder.size() - 1);

@@ -12,10 +12,6 @@ namespace korvel {
 
 namespace {
 
-std::string systemError() {
-    return std::strerror(errno);
-}
-
 // Why the target cannot be replaced; empty when it can: it is missing, a
 // regular file or a symbolic link. A link is replaced itself and never
 // followed: a link on a card could otherwise make a write land on any file
@@ -31,35 +27,58 @@ std::string refusalOf(const std::string& path) {
     return "not a regular file";
 }
 
+bool liesIn(const std::string& path, const std::string& folder) {
+    return path == folder || (path.starts_with(folder) && (folder == "/" || path[folder.size()] == '/'));
+}
+
 }  // namespace
 
 AtomicFileWriter::~AtomicFileWriter() {
     discard();
 }
 
-bool AtomicFileWriter::fail(const std::string& why) {
+bool AtomicFileWriter::fail(const std::string& why, Failure failure) {
     error_ = why;
+    failure_ = failure;
     good_ = false;
     return false;
+}
+
+bool AtomicFileWriter::failWithSystemError() {
+    const int error = errno;
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return fail(std::strerror(error), Failure::NoSpace);
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return fail(std::strerror(error), Failure::NotWritable);
+        case EISDIR:
+            return fail(std::strerror(error), Failure::NotRegular);
+        default:
+            return fail(std::strerror(error), Failure::Other);
+    }
 }
 
 bool AtomicFileWriter::open(const std::string& path) {
     discard();
     error_.clear();
+    failure_ = Failure::None;
     if (const std::string why = refusalOf(path); !why.empty()) {
-        return fail(why);
+        return fail(why, path.empty() ? Failure::Other : Failure::NotRegular);
     }
     std::string pattern = path + ".XXXXXX";
     const int handle = mkstemp(pattern.data());
     if (handle < 0) {
-        return fail(systemError());
+        return failWithSystemError();
     }
     file_ = fdopen(handle, "wb");
     if (file_ == nullptr) {
-        const std::string reason = systemError();
+        failWithSystemError();
         close(handle);
         unlink(pattern.c_str());
-        return fail(reason);
+        return false;
     }
     fchmod(handle, 0644);
     path_ = path;
@@ -68,12 +87,40 @@ bool AtomicFileWriter::open(const std::string& path) {
     return true;
 }
 
+bool AtomicFileWriter::openWithin(const std::string& path, const std::string& folder) {
+    discard();
+    error_.clear();
+    const size_t slash = path.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    failure_ = Failure::None;
+    if (name.empty() || name == "." || name == "..") {
+        return fail("no file name", Failure::Other);
+    }
+    char* resolvedParent = ::realpath(parent.c_str(), nullptr);
+    char* resolvedFolder = resolvedParent != nullptr ? ::realpath(folder.c_str(), nullptr) : nullptr;
+    const std::string inside = resolvedFolder != nullptr ? resolvedParent : "";
+    const std::string outer = resolvedFolder != nullptr ? resolvedFolder : "";
+    if (resolvedFolder == nullptr) {
+        failWithSystemError();
+    }
+    std::free(resolvedParent);
+    std::free(resolvedFolder);
+    if (outer.empty()) {
+        return false;
+    }
+    if (!liesIn(inside, outer)) {
+        return fail(parent + " leads to " + inside + ", outside " + folder, Failure::Outside);
+    }
+    return open(inside + (inside == "/" ? "" : "/") + name);
+}
+
 bool AtomicFileWriter::write(std::string_view bytes) {
     if (!good()) {
         return false;
     }
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-        return fail(systemError());
+        return failWithSystemError();
     }
     return true;
 }
@@ -86,14 +133,14 @@ bool AtomicFileWriter::commit() {
     // flush, the sync or the close.
     bool ok = good_;
     if (ok && (std::fflush(file_) != 0 || fsync(fileno(file_)) != 0)) {
-        ok = fail(systemError());
+        ok = failWithSystemError();
     }
     if (std::fclose(file_) != 0 && ok) {
-        ok = fail(systemError());
+        ok = failWithSystemError();
     }
     file_ = nullptr;
     if (ok && std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-        ok = fail(systemError());
+        ok = failWithSystemError();
     }
     if (!ok) {
         unlink(temporary_.c_str());
