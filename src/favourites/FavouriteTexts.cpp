@@ -36,6 +36,7 @@ std::string messageText(int number) {
         {kTextNoRegularFile, "%s cannot be written: it is no regular file."},
         {kTextFolderOutsideCard, "%s cannot be written: its folder leads outside the card."},
         {kTextNotWritten, "%s cannot be written."},
+        {kTextIconsPastBound, "The icons of %d categories were left out: one import stores at most %d MB of icons."},
     };
     for (const auto& [key, text] : defaults) {
         if (key == number) {

@@ -30,6 +30,8 @@ enum FavouriteText : int {
     kTextNoRegularFile = 3002,
     kTextFolderOutsideCard = 3003,
     kTextNotWritten = 3004,
+    // Icons an import left out past its bound ("%d" of them, "%d" MB).
+    kTextIconsPastBound = 3020,
 };
 
 // Text 224 (the file cannot be used), then what kept the file at `path`

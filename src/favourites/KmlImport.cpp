@@ -8,6 +8,7 @@
 #include "core/io/AtomicFileWriter.h"
 #include "core/io/XmlFileSource.h"
 #include "core/io/XmlWalker.h"
+#include "core/text/SafeFormat.h"
 #include "core/threading/ProgressJob.h"
 #include "favourites/FavouriteTexts.h"
 #include "favourites/FavouritesDB.h"
@@ -24,6 +25,9 @@ namespace fs = std::filesystem;
 // A category's icon is a small picture; larger bytes are left out, so that
 // no file fills the data folder with one.
 constexpr size_t kLargestIcon = 256 * 1024;
+// The icons one import stores are bounded together as well: a file of many
+// categories must not fill the folder with icons of the allowed size.
+constexpr size_t kIconsOfOneImport = 4 * 1024 * 1024;
 
 class FavouritesDB::KmlImport : private XmlVisitor {
 public:
@@ -35,7 +39,7 @@ public:
     bool skippedItinerary() const { return skippedItinerary_; }
     // What was read but not stored, for the closing message; empty when
     // nothing was left out.
-    const std::string& leftOut() const { return leftOut_; }
+    std::string leftOut() const;
 
 private:
     enum class Text { None, CategoryName, Name, Address, Description, Phone, Fax, Email, Web, Coordinates, Visible };
@@ -83,6 +87,8 @@ private:
     std::string iconBytes_;
     bool iconTooLarge_ = false;
     std::string leftOut_;
+    size_t iconBytesStored_ = 0;
+    int iconsPastBound_ = 0;
 };
 
 bool FavouritesDB::KmlImport::run(XmlWalker& walker, const XmlCharSource& source, int64_t size) {
@@ -380,6 +386,10 @@ void FavouritesDB::KmlImport::endIcon() {
     if (iconFile_.empty() || iconBytes_.empty() || category_ == nullptr) {
         return;
     }
+    if (iconBytesStored_ + iconBytes_.size() > kIconsOfOneImport) {
+        ++iconsPastBound_;
+        return;
+    }
     const fs::path folder = fs::path(store_.setup_.dataFolder) / "images_favorites";
     std::error_code error;
     fs::create_directories(folder, error);
@@ -387,7 +397,16 @@ void FavouritesDB::KmlImport::endIcon() {
     if (path.empty() || !writeFileAtomically(path, iconBytes_)) {
         return;
     }
+    iconBytesStored_ += iconBytes_.size();
     category_->icon = "/images_favorites/" + fs::path(path).filename().string();
+}
+
+std::string FavouritesDB::KmlImport::leftOut() const {
+    if (iconsPastBound_ == 0) {
+        return leftOut_;
+    }
+    return leftOut_ + " " +
+           safeFormat(messageText(kTextIconsPastBound), {iconsPastBound_, int(kIconsOfOneImport / (1024 * 1024))});
 }
 
 void FavouritesDB::KmlImport::closeElement(const char* tag) {

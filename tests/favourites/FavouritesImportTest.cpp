@@ -469,6 +469,31 @@ TEST_F(FavouritesImport, AnOversizeIconIsLeftOutAndSaid) {
     EXPECT_EQ(test::fileBytes(dir.path() / "images_favorites" / "Small.png"), "PNGDATA");
 }
 
+// The icons of one import are bounded together too: 20 categories with
+// icons of 250 KB store the first 16 (4 MB at most) and leave out the rest,
+// which the closing message counts; their categories and places are stored.
+TEST_F(FavouritesImport, TheIconsOfOneImportAreBoundedTogether) {
+    std::string kml = "<kml><Document>";
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "C" + std::to_string(i);
+        kml += "<Folder><name>" + name + "</name><icon filename=\"" + name + ".png\"><![CDATA[" +
+               std::string(250 * 1024, 'x') + "]]></icon><Placemark><name>" + name +
+               " place</name><Point><coordinates>9.5,47.1</coordinates></Point></Placemark></Folder>";
+    }
+    ASSERT_TRUE(importFile("many-icons.kml", kml + "</Document></kml>"));
+    EXPECT_EQ(lastMessage,
+              "Import finished. The icons of 4 categories were left out: one import stores at most 4 MB of icons.");
+    uintmax_t stored = 0;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "images_favorites")) {
+        stored += entry.file_size();
+        ++files;
+    }
+    EXPECT_EQ(files, 16);
+    EXPECT_LE(stored, 4u * 1024 * 1024);
+    EXPECT_EQ(namesIn(store->categoryIdByName("C19", 6)), std::vector<std::string>{"C19 place"});
+}
+
 TEST_F(FavouritesImport, FolderConversionPicksTheCharacterSetByFileName) {
     writeCharTableArchive(dir.file("voices/VoxaEN.zbi"), {"ISO-8859-1", "ISO-8859-2"});
     // "Gdańsk" in ISO-8859-2, "Zürich" in ISO-8859-1.
