@@ -14,6 +14,8 @@
 #include "storage/SettingsStore.h"
 #include "ui/KeyCodes.h"
 #include "ui/panes/OptionPane.h"
+#include "voice/LanguageManager.h"
+#include "voice/SpokenSentenceWriter.h"
 
 #include <algorithm>
 #include <ctime>
@@ -75,15 +77,23 @@ AppRouting::~AppRouting() {
 }
 
 VoiceInstructions& AppRouting::voice() {
-    VoiceInstructions& speaker = ports_.platform.voices && ports_.platform.voices->languages().currentVoice() != nullptr
-                                     ? static_cast<VoiceInstructions&>(ports_.platform.voices->languages())
-                                     : silentVoice_;
+    LanguageManager* languages = ports_.platform.voices && ports_.platform.voices->languages().currentVoice() != nullptr
+                                     ? &ports_.platform.voices->languages()
+                                     : nullptr;
+    VoiceInstructions& speaker = languages != nullptr ? static_cast<VoiceInstructions&>(*languages) : silentVoice_;
     if (!ports_.spokenSentence) {
         return speaker;
     }
-    sentenceVoice_ = std::make_unique<TextVoice>([this](const std::string& sentence) {
+    auto written = [this](const std::string& sentence) {
         ports_.spokenSentence(monitor_ ? monitor_->distanceFromStart() : 0, sentence);
-    });
+    };
+    // The sentence a voice says, in its language; without a voice, the
+    // English sentence of what guidance would have said.
+    if (languages != nullptr) {
+        sentenceVoice_ = std::make_unique<SpokenSentenceWriter>(*languages, written);
+    } else {
+        sentenceVoice_ = std::make_unique<TextVoice>(written);
+    }
     loggedVoice_ = std::make_unique<VoiceTee>(*sentenceVoice_, speaker);
     return *loggedVoice_;
 }

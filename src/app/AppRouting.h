@@ -258,7 +258,7 @@ private:
     MapRoads roads_;
     TextVoice silentVoice_{[](const std::string&) {}};
     // What guidance says, written down through BootServices::spokenSentence.
-    std::unique_ptr<TextVoice> sentenceVoice_;
+    std::unique_ptr<VoiceInstructions> sentenceVoice_;
     std::unique_ptr<VoiceTee> loggedVoice_;
     std::unique_ptr<RouteMonitor> monitor_;
     std::unique_ptr<RouteFinder> finder_;

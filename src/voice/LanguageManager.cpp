@@ -1,6 +1,7 @@
 #include "voice/LanguageManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +23,28 @@ constexpr size_t kMaxPathLength = 259;
 // Table 6 holds the texts synthesized speech says for the prompts.
 constexpr int kSpeechTable = 6;
 constexpr char kPauseEscape = 27;
+
+// Text without the pause marks of synthesized speech, its words one space
+// apart, as a sentence: a capital first letter and a full stop.
+std::string asSentence(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == kPauseEscape) {
+            const size_t open = text.find('\\', i);
+            const size_t end = open == std::string_view::npos ? open : text.find('\\', open + 1);
+            if (end == std::string_view::npos) break;
+            i = end;
+        } else if (std::isspace(static_cast<unsigned char>(text[i]))) {
+            if (!out.empty() && out.back() != ' ') out.push_back(' ');
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    if (out.empty()) return out;
+    out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+    return out + ".";
+}
 
 // The voice file name of a listed name: up to the first '.' and the three
 // characters after it.
@@ -356,6 +379,33 @@ bool LanguageManager::speakPending() {
     if (player->isOpen()) started = player->startAtSpeakerVolume();
     clearPending();
     return started;
+}
+
+std::string LanguageManager::recordedWords() const {
+    // A prompt without a text of its own (a number) is said as written.
+    const auto words = [this](const std::string& prompt) {
+        const VoiceConfig::Prompt* p = config_.prompt(prompt);
+        const std::string text = p != nullptr ? texts_.getString(p->textIndex, kSpeechTable) : std::string();
+        return (text.empty() || text == LanguageTable::kMissingText ? prompt : text) + " ";
+    };
+    std::string out;
+    for (const InstructionPart* p = currentSet_; p; p = p->next.get()) {
+        // The parts planPrompts() plays, in its order.
+        if (!p->pending || p->text.empty() || !config_.prompt(p->text)) continue;
+        if (p->prefix && config_.prompt(*p->prefix)) out += words(*p->prefix);
+        if (p->kind == InstructionPart::Distance && !p->unit.empty()) {
+            out += words(p->unitFirst ? p->unit : p->text);
+            out += words(p->unitFirst ? p->text : p->unit);
+        } else {
+            out += words(p->text);
+        }
+        if (p->suffix && config_.prompt(*p->suffix)) out += words(*p->suffix);
+    }
+    return out;
+}
+
+std::string LanguageManager::spokenSentence() {
+    return asSentence(textToSpeech() ? buildSpeechText() : recordedWords());
 }
 
 std::string LanguageManager::spokenText(std::string_view prompt) const {

@@ -108,6 +108,12 @@ public:
     // The words a prompt stands for in the voice's language (text table 6);
     // empty for a prompt the voice lacks.
     std::string spokenText(std::string_view prompt) const;
+    // The pending parts as the voice says them, in its language: a
+    // synthesized voice's speech text without its pauses, the words of the
+    // prompts a recorded voice plays (a number as written); one sentence
+    // that begins with a capital and ends with a full stop, empty when the
+    // voice says nothing.
+    std::string spokenSentence();
 
 private:
     InstructionPart* freePart(uint8_t kind) const;
@@ -118,6 +124,8 @@ private:
     // Appends the entries of a prompt with a non-empty code; false when
     // there is no such prompt.
     bool addPromptFiles(std::string_view name, std::vector<std::string>& files) const;
+    // The words of the prompts planPrompts() plays, a space after each.
+    std::string recordedWords() const;
     void appendSpeech(std::string_view piece);
     void appendPause(int32_t pause);
 

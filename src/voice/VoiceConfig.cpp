@@ -61,6 +61,7 @@ private:
     void startInTemplate(const XmlStart& element);
     void startInSection(const XmlStart& element);
     void promptAttribute(const XmlAttribute& attribute);
+    void enterPrompt();
     bool endTemplate();
     void endInSection(int depth);
 
@@ -77,7 +78,6 @@ private:
     std::string code_;
     std::string tts_;
     std::string distancePrefix_;
-    bool entered_ = false;
 };
 
 // Only the declaration may come before the root.
@@ -125,7 +125,6 @@ void VoiceConfig::Reader::startInRoot(const XmlStart& element) {
         code_.clear();
         tts_.clear();
         distancePrefix_.clear();
-        entered_ = false;
         return;
     }
     for (const XmlAttribute& attribute : element.attributes) {
@@ -183,15 +182,14 @@ void VoiceConfig::Reader::startInSection(const XmlStart& element) {
     code_.clear();
     tts_.clear();
     distancePrefix_.clear();
-    entered_ = false;
     if (element.depth != 3) return;
     for (const XmlAttribute& attribute : element.attributes) {
         promptAttribute(attribute);
     }
+    enterPrompt();
 }
 
-// A prompt is entered once its name and code (and for a synthesized voice
-// its text) have been read.
+// The prompt's name, code, text and distance prefix.
 void VoiceConfig::Reader::promptAttribute(const XmlAttribute& attribute) {
     if (attribute.name == "name") {
         name_ = cutValue(attribute.value);
@@ -202,11 +200,17 @@ void VoiceConfig::Reader::promptAttribute(const XmlAttribute& attribute) {
     } else if (attribute.name == "distance_prefix") {
         distancePrefix_ = attribute.value;
     }
+}
+
+// A prompt is entered once its attributes are read, when it has a name and
+// a code (and for a synthesized voice its text); a recorded voice's prompt
+// keeps the number of its text too where the configuration gives one.
+void VoiceConfig::Reader::enterPrompt() {
     const bool synthesized = config_.synthesized_;
     const bool complete = !name_.empty() && !code_.empty() && (!synthesized || !tts_.empty());
-    if (complete && !entered_) {
-        entered_ = true;
-        config_.prompts_.insert(name_, Prompt{code_, synthesized ? std::atoi(tts_.c_str()) : -1});
+    if (complete) {
+        const int32_t text = tts_.empty() ? -1 : std::atoi(tts_.c_str());
+        config_.prompts_.insert(name_, Prompt{code_, synthesized ? text : -1, text});
     }
 }
 

@@ -21,6 +21,10 @@ public:
     struct Prompt {
         std::string code;       // archive entries joined by '+'
         int32_t ttsIndex = -1;  // text of language table 6 for speech
+        // The text of language table 6 a prompt stands for, whichever the
+        // voice's kind (a recorded voice's prompts too, where given): the
+        // words written down for what the voice says.
+        int32_t textIndex = -1;
     };
 
     VoiceConfig();

@@ -28,7 +28,7 @@ add_test(NAME korvel.UnitsMiles
                  -DSCRIPT=${scripts}/units-miles.txt -DEXPECT_CODE=0
                  "-DEXPECT_OUTPUT=^dialog SettingsListDialog\n(row \"[^\"]*\" \"[^\"]*\"\n)*row \"Distance units\" \"Miles\"\n(row \"[^\"]*\" \"[^\"]*\"\n)*dialog MapDialog\n"
                  "-DSQL=SELECT value FROM settings WHERE key = 'DistanceUnits';" "-DEXPECT_SQL=^mph\n$"
-                 "-DEXPECT_PROMPTS=(say [0-9]+ m \"[^\"]+\"\n)*say [0-9]+ m \"In [0-9]+ yards, [^\"]+\"\n(say [0-9]+ m \"[^\"]+\"\n)*$"
+                 "-DEXPECT_PROMPTS=(say [0-9]+ m \"[^\"]+\"\n)*say [0-9]+ m \"In [0-9]+ yards [^\"]+\"\n(say [0-9]+ m \"[^\"]+\"\n)*$"
                  -DRUN_SECONDS=600 -DSHOTS=${device}/units/units-miles.png -P ${run})
 
 # A UI macro recorded from the settings groups' last row (the device profile

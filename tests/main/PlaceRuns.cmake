@@ -94,9 +94,20 @@ foreach(moment 25 45 65 45-held)
                    -DCOPY=${PROJECT_SOURCE_DIR}/tests/fixtures/drives/vaduz-schaan.nmea
                    -DSCRIPT=${CMAKE_CURRENT_BINARY_DIR}/tapped-road-${moment}.txt -DEXPECT_CODE=0
                    "-DEXPECT_OUTPUT=^dialog MapDialog\n"
-                   "-DEXPECT_PROMPTS=^play \"62\"\nplay \"route_calculation\"\nsay [0-9]+ m \"Arrive at your destination.\"\n$"
+                   "-DEXPECT_PROMPTS=^play \"62\"\nplay \"route_calculation\"\nsay [0-9]+ m \"You have reached your destination.\"\n$"
                    -DSHOTS=${device}/tapped-road-${moment}/tapped-road.png -P ${run})
 endforeach()
+# The same drive with the German voice chosen: the prompts written down
+# are the ones it says, in German.
+add_test(NAME korvel.GermanPrompts
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/german-prompts -DFRESH=1 -DSIZE=800x480
+                 "-DPRE_SQL=DELETE FROM settings WHERE key IN ('OsAutoLanguageSelect', 'VoiceFile'); \
+INSERT INTO settings VALUES ('OsAutoLanguageSelect', 'false'), ('VoiceFile', 'VoxaDE.zbi');"
+                 -DCOPY=${PROJECT_SOURCE_DIR}/tests/fixtures/drives/vaduz-schaan.nmea
+                 -DSCRIPT=${CMAKE_CURRENT_BINARY_DIR}/tapped-road-25.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog MapDialog\n"
+                 "-DEXPECT_PROMPTS=^play \"62\"\nplay \"route_calculation\"\nsay [0-9]+ m \"Sie haben Ihr Ziel erreicht.\"\n$"
+                 -DSHOTS=${device}/german-prompts/tapped-road.png -P ${run})
 
 # A parking a few tens of metres ahead, chosen from the POI nearby while the
 # drive stands, its route found once the car has reached it: the route ends
@@ -107,5 +118,5 @@ add_test(NAME korvel.ParkingAhead
          COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/parking-ahead -DFRESH=1 -DSIZE=800x480
                  -DCOPY=${PROJECT_SOURCE_DIR}/tests/fixtures/drives/vaduz-schaan.nmea
                  -DSCRIPT=${scripts}/parking-ahead.txt -DEXPECT_CODE=0 "-DEXPECT_OUTPUT=^dialog MapDialog\n"
-                 "-DEXPECT_PROMPTS=^play \"62\"\nplay \"route_calculation\"\nsay [0-9]+ m \"Arrive at your destination.\"\n$"
+                 "-DEXPECT_PROMPTS=^play \"62\"\nplay \"route_calculation\"\nsay [0-9]+ m \"You have reached your destination.\"\n$"
                  -DSHOTS=${device}/parking-ahead/parking-ahead.png -P ${run})

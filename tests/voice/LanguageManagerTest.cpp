@@ -177,6 +177,26 @@ TEST_F(LanguageManagerTest, SpeechTextCarriesThePausesOfTheSet) {
     EXPECT_EQ(manager.buildSpeechText(), "in \x1b\\pause=300\\ .5 miles");
 }
 
+// The sentence written down for what the voice says is in the voice's own
+// words, recorded or synthesized alike: its pauses and the prompts it lacks
+// left out, a number as written.
+TEST_F(LanguageManagerTest, TheSentenceSaidIsInTheVoicesWords) {
+    for (const bool tts : {false, true}) {
+        manager.clearAllVoices();
+        load(listed("S", "S", 206, tts));
+        ASSERT_EQ(manager.textToSpeech(), tts);
+        manager.parseInstruction("two");
+        manager.queueDistanceInstruction(300, "meter");
+        manager.queueInstruction("turn_left");
+        EXPECT_EQ(manager.spokenSentence(), "In 300 meters turn left then.") << tts;
+        manager.clearPending();
+        manager.parseInstruction("generic");
+        manager.queueInstruction("turn_right");  // not a prompt of this voice
+        EXPECT_EQ(manager.spokenSentence(), "") << tts;
+        manager.clearPending();
+    }
+}
+
 TEST_F(LanguageManagerTest, AnUnknownSetFallsBackToGeneric) {
     load({});
     manager.parseInstruction("no_such_set");

@@ -23,6 +23,9 @@ TEST(VoiceConfig, PromptsKeepTheFirstDefinitionAndSpeechNeedsItsText) {
     ASSERT_NE(config.prompt("turn_left"), nullptr);
     EXPECT_EQ(config.prompt("turn_left")->code, "tl.wav");
     EXPECT_EQ(config.prompt("turn_left")->ttsIndex, -1);
+    // A recorded voice's prompt keeps the number of its words.
+    EXPECT_EQ(config.prompt("turn_left")->textIndex, 10);
+    EXPECT_EQ(config.prompt("in")->textIndex, -1);
     EXPECT_NE(config.prompt("in"), nullptr);
     ASSERT_NE(config.unit("yards"), nullptr);
     EXPECT_EQ(*config.unit("yards"), 0u);
