@@ -21,6 +21,7 @@
 #include "core/config/AppEnvironment.h"
 #include "core/events/AppEvents.h"
 #include "core/io/FolderOperations.h"
+#include "core/text/TextFold.h"
 #include "geometry/UtmProjection.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapFile.h"
@@ -259,6 +260,9 @@ void AppMapScreen::applyConfiguredOptions(MapDialogSetup& setup) const {
         (sound == nullptr || *sound != "false") &&
         std::find(std::begin(kSilentModels), std::end(kSilentModels), model) == std::end(kSilentModels);
     setup.drawBuildingsWithFix = buildings == nullptr || *buildings != "false";
+    // A device with a slow screen draws the map at half its resolution and
+    // doubles every pixel.
+    setup.stretchMap = profile != nullptr && foldedCompare(profile->text("StretchMap"), "true") == 0;
     if (config != nullptr) {
         const float iconSize = config->getConfigFloat("MinIconSizeInMm");
         setup.minIconSizeMm = iconSize > 0 && model != kFixedIconModel ? iconSize : OverlayPainter::kDefaultIconSizeMm;

@@ -52,7 +52,6 @@ public:
     int format() const { return format_; }
     int gridIndex() const { return gridIndex_; }
     int bytesPerPixel() const { return format_ & 7; }
-    int pixelsPerPage() const { return pixelsPerPage_; }
     int pageCount() const { return static_cast<int>(pages_.size()); }
     int pageSlot(int page) const { return pages_[size_t(page)].slot; }
     // The bytes of pixel (x, y).

@@ -38,8 +38,6 @@ public:
     int rows() const { return rows_; }
     int columns() const { return columns_; }
     int pixelFormat() const { return pixelFormat_; }
-    int viewWidth() const { return viewWidth_; }
-    int viewHeight() const { return viewHeight_; }
     int originX() const { return originX_; }
     int originY() const { return originY_; }
     ImageryTile* tile(int row, int column) const { return tiles_[size_t(row * columns_ + column)].get(); }

@@ -222,6 +222,26 @@ bool MapView::setBuildings(bool shown) {
     return markViewChanged(true);
 }
 
+bool MapView::setDensity(int32_t dpi) {
+    std::lock_guard<std::recursive_mutex> lock(viewLock_);
+    if (dpi <= 0 || dpi == requested_.dpi) return false;
+    requested_.dpi = dpi;
+    return markViewChanged(true);
+}
+
+bool MapView::setNavigating(bool on) {
+    std::lock_guard<std::recursive_mutex> lock(viewLock_);
+    if (on == requested_.navigating) return false;
+    requested_.navigating = on;
+    return markViewChanged(true);
+}
+
+void MapView::setShownStreetNames(const std::string& first, const std::string& second) {
+    std::lock_guard<std::recursive_mutex> lock(viewLock_);
+    requested_.shownStreets[0] = first;
+    requested_.shownStreets[1] = second;
+}
+
 bool MapView::requestedBuildings() {
     std::lock_guard<std::recursive_mutex> lock(viewLock_);
     return requested_.buildings;
@@ -483,6 +503,9 @@ bool MapView::setupCycle() {
     abort.store(false);
     MapRenderer::setRouteSource(requestedSource_, requestedTraffic_);
     buildings = view.buildings ? 1 : 0;
+    if (view.dpi > 0) painter_.dpi = view.dpi;
+    if (((lodTable(0).flags & LodTable::kDemoFlag) != 0) != view.navigating) lodTable(0).setDemo(view.navigating);
+    painter_.setShownStreetNames(view.shownStreets[0], view.shownStreets[1]);
     viewDirty_.store(false);
     redrawPending_.store(false);
     quality = qualityRequested_.load();

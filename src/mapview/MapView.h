@@ -77,6 +77,18 @@ public:
     // drawing thread takes it with the rest of the view asked for.
     bool setBuildings(bool shown);
 
+    // The screen's density in dots per inch, which sizes the labels and
+    // icons of the frames from the next on; the drawing thread takes it
+    // with the rest of the view asked for.
+    bool setDensity(int32_t dpi);
+    // While navigating, the roads are drawn on the navigation's width base
+    // (the imagery's over imagery) instead of the map's; taken by the next
+    // frame.
+    bool setNavigating(bool on);
+    // The two street names the screen shows beside the map, which the map
+    // then does not label; taken by the next frame.
+    void setShownStreetNames(const std::string& first, const std::string& second);
+
     // The view last asked for through the setters (read under the view lock).
     bool requestedBuildings();
     MapPoint requestedCentre();
@@ -122,7 +134,6 @@ public:
     WorldRaster& worldRaster() { return worldRaster_; }
     RasterLayer& rasterLayer() { return rasterLayer_; }
     AerialImageryLayer& aerialLayer() { return aerialLayer_; }
-    bool aerialShown() const { return aerialShown_; }
     OverlayPainter& painter() { return painter_; }
     // What the view asks of the program; its panes ask it too.
     MapViewHost& host() { return host_; }
@@ -202,6 +213,9 @@ private:
         uint32_t tilt = 0;
         int anchorX = 0, anchorY = 0;
         bool buildings = true;
+        bool navigating = false;
+        int32_t dpi = 0;  // 0: the painter keeps its own
+        std::string shownStreets[2];
     };
 
     static void settleCallback(uint32_t id, void* argument);

@@ -127,7 +127,6 @@ public:
     const std::vector<LabelSlot>& labels() const { return labels_; }
     int labelCount() const { return labelCount_; }
     int firstRoadLabel() const { return firstRoadLabel_; }
-    int labelHeight() const { return labelHeight_; }
 
     uint8_t imageryPass = 0;
     uint8_t noRoadLabels = 0;

@@ -129,7 +129,6 @@ public:
         routeSource_ = source;
         traffic_ = traffic;
     }
-    const RouteSource* routeSource() const { return routeSource_; }
     // Turn-arrow sizes in metres (width, length); smaller over the imagery.
     static constexpr int kArrowWidth = 40, kArrowLength = 45, kImageryArrowWidth = 20, kImageryArrowLength = 25;
     // Turn arrows are left out from this scale on.
@@ -199,7 +198,6 @@ public:
     uint32_t tilt() const { return tilt_; }
     int frameWidth() const { return width_; }
     int frameHeight() const { return height_; }
-    bool viewDirty() const { return viewDirty_; }
     const MapFile* baseMap() const { return baseMap_; }
     const std::vector<const MapFile*>& maps() const { return maps_; }
 

@@ -66,7 +66,6 @@ public:
     // the music button. Without a host (no sound in the program) the
     // expanded bar stays empty.
     void setVolumeHost(VolumeControlHost& host);
-    VolumeControl* volumeControl() const { return volume_.get(); }
     ProgressPanel& progressPanel() { return progress_; }
     // The text the route progress shows while a route is calculated.
     std::string progressText;

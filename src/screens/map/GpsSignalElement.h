@@ -36,7 +36,6 @@ public:
     int satellites = 0;
     int dilution = 0;
 
-    const Rect& barArea() const { return barArea_; }
     const Rect& pictureRect() const { return pictureRect_; }
 
 private:

@@ -46,8 +46,6 @@ public:
     const LaneGuidance* guidance() const { return guidance_; }
     int laneWidth() const { return laneWidth_; }
     int exitLaneCount() const { return exitLaneCount_; }
-    // Half the lane width while exit lanes are shown, for the owner's layout.
-    int halfLaneWidth() const { return halfLaneWidth_; }
     Variant variant() const { return variant_; }
 
     // The colour of the active arrows of variant 1, set by the owner.

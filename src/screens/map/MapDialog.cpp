@@ -220,11 +220,7 @@ void MapDialog::showStoredFields(std::optional<HudFieldSet> set) {
     }
     const std::vector<std::string> names = screenHost_->shownFields(*set);
     for (size_t i = 0; i < names.size() && i < size_t(togglers_.wantedSlots); ++i) {
-        // Exact names only: the table's own lookup ignores case.
-        HudField* field = togglers_.findField(names[i]);
-        if (field != nullptr && field->name() == names[i]) {
-            field->shown = true;
-        }
+        togglers_.showField(names[i]);
     }
 }
 
@@ -274,6 +270,11 @@ void MapDialog::layout(const Rect& rect, RasterCanvas& canvas) {
     unit_ = float(canvas.dpi) / 25.4f;
     setBounds(rect);
     resetRegions();
+    // The map's labels and icons keep the screen's physical size. A
+    // stretched map is drawn at half resolution and doubled: three quarters
+    // of the density make them half as large again there, so that they stay
+    // readable on the coarser frame.
+    view_->setDensity(pane_->stretchMap() ? canvas.dpi * 3 / 4 : canvas.dpi);
     trafficIconEnabled = trafficShown && trafficShown() && screenMode_ != MapScreenMode::RouteConfirmation;
     if (adventureMode) {
         adventureNavigation = adventureMode();

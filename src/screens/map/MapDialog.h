@@ -145,6 +145,8 @@ public:
     static constexpr int kAutoZoomMs = 1000;
     static constexpr float kMinAutoZoom = 4.0f;
     static constexpr float kDefaultAutoZoom = 5.0f;
+    // Zoomed in closer than this scale, the car's arrow is drawn larger.
+    static constexpr float kLargeArrowScale = 5.0f;
     static constexpr int kFieldCount = 8;
     enum Field {
         kSpeed,
@@ -493,6 +495,7 @@ private:
     void tapMarker();
     void layoutVolumeIndicator();
     void tickOverlays(uint32_t elapsedMs, uint32_t periodMs);
+    void shapeArrow();
     void alertTick(const PositionSample& fix, const MatchRecord* motion, bool hasRoute, bool simulated,
                    uint32_t periodMs);
     bool trafficPointer(int kind, const UIPoint& point);

@@ -138,6 +138,9 @@ void MapDialog::updateGuidanceInfo(const GuidanceInfo& info, bool nameChanged, b
                                   uint32_t(std::max(info.distanceToManeuver, 0)));
     }
     actionBar_.setGuidanceInfo(info, nameChanged);
+    // The streets the bar and the next-street pane name are not named on
+    // the map a second time.
+    view_->setShownStreetNames(info.currentRoadName, info.nextRoadName);
     // The arrival time reads the new record's remaining time.
     if (timeChanged) {
         formatClock();
@@ -188,7 +191,9 @@ void MapDialog::showGuidance(const GuidanceDisplay& display) {
     if (display.vehicle) {
         onPositionUpdate(display.vehicle->heading, display.vehicle->position);
     }
-    if (display.northUp) {
+    // The imagery turns by its own quarter turns: the end of guidance
+    // leaves the rotation to it.
+    if (display.northUp && !pane_->imageryMode()) {
         pane_->setView(pane_->centerX, pane_->centerY, pane_->scale, 0, true);
     }
 }
@@ -283,6 +288,8 @@ std::vector<NamedField> MapDialog::namedFields() const {
     if (painter_->iconSizeMm != OverlayPainter::kDefaultIconSizeMm) {
         shown.push_back({"Icons", std::to_string(view_->drawnIconSize.load())});
     }
+    // The device draws the map at half resolution and doubles its pixels.
+    if (pane_->stretchMap()) shown.push_back({"Stretched", "true"});
     // Where the keyboard's cursor shows.
     if (const CircleMarker& cursor = pane_->cursorMarker(); cursor.isVisible()) {
         const Rect& ring = cursor.bounds();

@@ -95,6 +95,7 @@ void MapDialog::startNavigation() {
         return;
     }
     navigationActive = true;
+    view_->setNavigating(true);
     setScreenMode(MapScreenMode::Navigation);
     pane_->showRouteOverview();
     invalidate();
@@ -105,6 +106,7 @@ void MapDialog::stopNavigation() {
         return;
     }
     navigationActive = false;
+    view_->setNavigating(false);
     if (alertReset) {
         alertReset();
     }

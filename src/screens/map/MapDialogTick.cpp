@@ -147,11 +147,22 @@ void MapDialog::tick(uint32_t elapsedMs, uint32_t periodMs) {
     actionBar_.setGpsQuality(fix.quality);
     // The overview shows the whole route, not the vehicle: no arrow
     // stands at the position cursor then.
+    if (hasFix || hasRoute) {
+        shapeArrow();
+    }
     pane_->setArrowKind(pane_->overviewActive() ? 0
                         : !hasFix               ? (navigationActive || hasRoute ? 2 : fix.quality)
                                                 : fix.quality);
+    bool redraw = hasRoute && !(flags & GuidanceState::WaitingToStart);
     if ((hasFix || simulated) && (newFixPending ? positionMoved || motion == nullptr : true)) {
         followFix(fix, motion, simulated);
+        redraw = true;
+    }
+    // A held map does not move with the car, so no view change draws the
+    // car where it is now: the frame is drawn anew. So is the first frame
+    // with a fix, which shows the car where the view may not have moved.
+    if (redraw && (pane_->isPositionHeld() || justAcquired)) {
+        pane_->requestRedraw();
     }
     if (newFixPending && !hasRoute) {
         freeRoadInfo.speedKmh = fix.speedKmh > 0 ? int32_t(fix.speedKmh + 0.5f) : 0;
@@ -221,6 +232,14 @@ void MapDialog::tickOverlays(uint32_t elapsedMs, uint32_t periodMs) {
     }
 }
 
+// The arrow leans back with the tilted map and grows when zoomed in close;
+// a stretched map doubles every pixel of the frame, and the arrow with it.
+void MapDialog::shapeArrow() {
+    const float zoom = pane_->scale < kLargeArrowScale ? 1.5f : 1.0f;
+    pane_->shapeArrow(std::clamp(pane_->elevation, 0, int32_t(MapPane::kMaxElevation)),
+                      pane_->stretchMap() ? zoom * 2.0f : zoom);
+}
+
 // The map follows the motion model's position (the fix itself before the
 // model has placed the vehicle) unless the user holds it.
 void MapDialog::followFix(const PositionSample& fix, const MatchRecord* motion, bool simulated) {
@@ -238,11 +257,15 @@ void MapDialog::onPositionUpdate(int32_t heading, MapPoint position) {
     followedHeading_ = heading;
     // The pane repaints for a turned arrow or the new frame a moved view
     // draws, not for every fix: a car standing still repaints nothing.
+    // The world picture is drawn north up, whatever the view's rotation.
+    const int32_t rotation = pane_->worldRasterMode() ? 0 : pane_->angle;
     if (pane_->isPositionHeld()) {
-        pane_->setArrowHeading(heading - pane_->angle);
+        pane_->setArrowHeading(heading - rotation);
         return;
     }
-    pane_->setArrowHeading(0);
+    // The map turns with the heading, so the arrow points up; the world
+    // picture does not turn, and the arrow turns instead.
+    pane_->setArrowHeading(pane_->worldRasterMode() ? heading : 0);
     pane_->setView(position.x, position.y, pane_->scale, uint16_t(((heading % 360) + 360) % 360), true);
 }
 

@@ -39,7 +39,6 @@ public:
     // escaped; a line break of the body starts a new line.
     std::string composeText() const;
     const std::string& iconName() const { return iconName_; }
-    const Rect& textRect() const { return textRect_; }
     UIPoint anchor() const { return anchor_; }
     bool hidePending() const { return hideTimer_.id() != 0; }
 

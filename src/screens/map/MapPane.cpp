@@ -161,6 +161,14 @@ void MapPane::setArrowHeading(int degrees) {
     }
 }
 
+void MapPane::shapeArrow(int32_t tilt, float sizeFactor) {
+    if (tilt != arrow_.speed || sizeFactor != arrow_.sizeFactor) {
+        arrow_.setSpeed(tilt);
+        arrow_.setSizeFactor(sizeFactor);
+        invalidate();
+    }
+}
+
 void MapPane::setBatteryLevel(int level) {
     if (level == batteryLevel_) {
         return;

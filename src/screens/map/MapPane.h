@@ -162,6 +162,9 @@ public:
     // when its kind or heading changes.
     void setArrowKind(int kind);
     void setArrowHeading(int degrees);
+    // The arrow leans with the view's tilt (0 to 45) and is drawn at the
+    // size factor; the pane repaints when either changed.
+    void shapeArrow(int32_t tilt, float sizeFactor);
     const GpsArrow& arrow() const { return arrow_; }
     const ScaleBar& scaleBar() const { return scaleBar_; }
     const RouteFlags& flags() const { return flags_; }

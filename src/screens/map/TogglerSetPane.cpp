@@ -40,8 +40,10 @@ HudField* TogglerSetPane::findField(std::string_view name) {
     return field != nullptr ? *field : nullptr;
 }
 
+// The stored choice names its fields exactly: the table's own lookup
+// ignores case.
 void TogglerSetPane::showField(std::string_view name) {
-    if (HudField* field = findField(name)) {
+    if (HudField* field = findField(name); field != nullptr && field->name() == name) {
         field->shown = true;
     }
 }

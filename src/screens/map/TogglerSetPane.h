@@ -59,7 +59,6 @@ public:
     int fieldCount() const { return int(order_.size()); }
     int slotCount() const { return int(slots_.size()); }
     TogglerSlot& slot(int i) { return *slots_[size_t(i)]; }
-    const Rect& contentRect() const { return contentRect_; }
     const Rect& frameRect() const { return frameRect_; }
 
     uint8_t wantedSlots = 2;

@@ -69,7 +69,16 @@ struct StoringScreenHost : FakeMapScreenHost {
     std::vector<std::pair<std::string, MapPoint>> sent;
 };
 
-struct PlainHost : test::FakeMapViewHost {};
+// The vehicle the frames draw is where the test puts it.
+struct PlainHost : test::FakeMapViewHost {
+    MatchRecord vehicle() const override { return car; }
+    void placeCar(MapPoint at) {
+        std::lock_guard<platform::RecursiveLock> lock(applicationLock());
+        car.state = MatchRecord::kFree;
+        car.position = at;
+    }
+    MatchRecord car;
+};
 
 class MapDialogTest : public UiTest {
 protected:
@@ -92,6 +101,7 @@ protected:
     MapDialog& open(int width, int height, bool stretch = false) {
         screen.reset();
         screen = std::make_unique<TestScreen>(width, height);
+        screen->canvas().dpi = dpi;
         MapDialogSetup setup;
         setup.host = &viewHost;
         setup.menuHost = menus;
@@ -115,6 +125,52 @@ protected:
         screen->makeRoot(raw, false);
         screen->flush();
         return *raw;
+    }
+
+    // Runs stack ticks a tick period apart, flushing the screen after each.
+    void ticks(test::FakeClock& clock, int count) {
+        for (int i = 0; i < count; ++i) {
+            clock.advance(TickReceiver::kTickPeriod);
+            screen->tick();
+            screen->flush();
+        }
+    }
+    // Waits until the view drew a frame after `before` and is idle.
+    static bool drawnAfter(MapView& view, uint64_t before, int timeoutMs = 60000) {
+        const auto done = [&] { return view.framesDrawn() > before && view.state() == MapView::Idle; };
+        for (int i = 0; i < timeoutMs / 10 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return done();
+    }
+    static void waitIdle(MapView& view) {
+        for (int i = 0; i < 6000 && view.state() != MapView::Idle; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    // The box of the screen pixels the car's arrow covers as painted: those
+    // that change when the pane is painted without it.
+    Rect arrowBox(MapDialog& map) {
+        MapPane& pane = map.pane();
+        waitIdle(map.mapView());
+        const Rect r = pane.bounds();
+        pane.invalidate();
+        screen->flush();
+        std::vector<uint16_t> with;
+        for (int y = r.top; y <= r.bottom; ++y)
+            for (int x = r.left; x <= r.right; ++x) with.push_back(screen->pixel(x, y));
+        const int kind = pane.arrow().kind;
+        pane.setArrowKind(0);
+        screen->flush();
+        Rect box{r.right, r.bottom, r.left, r.top};
+        size_t i = 0;
+        for (int y = r.top; y <= r.bottom; ++y) {
+            for (int x = r.left; x <= r.right; ++x) {
+                if (with[i++] == screen->pixel(x, y)) continue;
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+            }
+        }
+        pane.setArrowKind(kind);
+        screen->flush();
+        return box;
     }
 
     // Shows the view there and waits until its frame is drawn. A request
@@ -144,6 +200,7 @@ protected:
     float minIconSizeMm = 5.0f;
     int elevation = 0;
     bool cursorMode = false;
+    int dpi = 120;
     ScopedPageCache cache_;
     MapFile map_;
     std::unique_ptr<TestScreen> screen;
@@ -1288,6 +1345,9 @@ TEST_F(MapDialogTest, AStandingCarAndAnUnchangedFrameAreNotRepainted) {
     MapDialog& map = open(800, 480);
     ASSERT_TRUE(showView(map, {5712000, 28284000}, 8.0f));
     MapView& view = map.mapView();
+    // The automatic zoom, which starts once the map was left alone for five
+    // seconds, would draw the map anew (and the arrow larger below scale 5).
+    map.pane().zoomHeld = true;
     fix.quality = 3;
     fix.position = {5712000, 28284000};
     test::FakeClock clock;
@@ -1304,7 +1364,7 @@ TEST_F(MapDialogTest, AStandingCarAndAnUnchangedFrameAreNotRepainted) {
         }
         return view.framesDrawn() > before && view.state() == MapView::Idle;
     };
-    // The fix's zoom and the marker's pulses reach the screen first.
+    // The fix's frame and the marker's pulses reach the screen first.
     for (int second = 0; second < 4; ++second) {
         ticks(11);
         ASSERT_TRUE(drawn(0));
@@ -1323,6 +1383,200 @@ TEST_F(MapDialogTest, AStandingCarAndAnUnchangedFrameAreNotRepainted) {
     ASSERT_TRUE(drawn(before + 1));
     ticks(1);
     EXPECT_FALSE(screen->copies.empty());
+}
+
+// The car's arrow as painted. Zoomed in closer than scale 5 it is half as
+// large again; on a stretched map, whose every frame pixel is doubled, twice
+// that; on the tilted map it leans back with the view: its tip stands
+// 18 / (1 + tilt / 40) pixels ahead of the car instead of 18, and it widens.
+TEST_F(MapDialogTest, TheArrowGrowsWhenZoomedInOrStretchedAndLeansWithTheTilt) {
+    struct Case {
+        float scale;
+        bool stretch;
+        int tilt;
+        int tip;    // pixels from the car's point to the tip
+        int width;  // across the back corners
+    };
+    const Case cases[] = {
+        {8.0f, false, 0, 18, 24}, {3.0f, false, 0, 27, 36}, {8.0f, true, 0, 36, 48},
+        {3.0f, true, 0, 54, 72},  {8.0f, false, 40, 9, 36}, {3.0f, false, 40, 14, 54},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << (c.stretch ? " stretched" : "") << " tilt "
+                                        << c.tilt);
+        MapDialog& map = open(800, 480, c.stretch);
+        MapPane& pane = map.pane();
+        pane.zoomHeld = true;  // the automatic zoom keeps the scale
+        fix.quality = 2;
+        fix.position = {5712000, 28284000};
+        if (c.tilt != 0) {
+            ASSERT_TRUE(pane.setElevation(c.tilt));
+        }
+        ASSERT_TRUE(showView(map, fix.position, c.scale));
+        test::FakeClock clock;
+        ticks(clock, 2);
+        const Rect box = arrowBox(map);
+        const GpsArrow& arrow = pane.arrow();
+        // The arrow points up the map; the border adds a pixel around it.
+        EXPECT_NEAR(arrow.y - box.top, c.tip + 1, 2);
+        EXPECT_NEAR(box.right - box.left, c.width + 2, 3);
+        EXPECT_NEAR((box.left + box.right) / 2, arrow.x, 1);
+    }
+}
+
+// Over the world picture, which is drawn north up, the arrow points along
+// the car's heading; over the map, which turns with the heading, it points up.
+TEST_F(MapDialogTest, TheArrowPointsAlongTheHeadingOverTheWorldPicture) {
+    MapDialog& map = open(800, 480);
+    MapPane& pane = map.pane();
+    pane.zoomHeld = true;
+    fix.quality = 3;
+    fix.position = {5712000, 28284000};
+    fix.heading = 90;
+    ASSERT_TRUE(showView(map, fix.position, 8.0f));
+    test::FakeClock clock;
+    ticks(clock, 2);
+    EXPECT_EQ(pane.arrow().heading, 0);
+    Rect box = arrowBox(map);
+    EXPECT_GT(box.bottom - box.top, box.right - box.left) << "upright";
+    pane.requestWorldRasterMode(true);
+    fix.position.x += 100;
+    ticks(clock, 2);
+    ASSERT_TRUE(pane.worldRasterMode());
+    EXPECT_EQ(pane.arrow().heading, 90);
+    box = arrowBox(map);
+    EXPECT_GT(box.right - box.left, box.bottom - box.top) << "lying, towards the east";
+    EXPECT_GT(box.right, pane.arrow().x + 15);
+}
+
+// A map the user holds away from the car stays where it is while the car
+// drives on: each moved fix draws a new frame with the car where the fix
+// put it, and the arrow is painted there.
+TEST_F(MapDialogTest, AHeldMapGoesOnDrawingTheCar) {
+    MapDialog& map = open(800, 480);
+    MapView& view = map.mapView();
+    MapPane& pane = map.pane();
+    fix.quality = 3;
+    fix.position = {5712000, 28284000};
+    viewHost.placeCar(fix.position);
+    ASSERT_TRUE(showView(map, fix.position, 8.0f));
+    test::FakeClock clock;
+    ticks(clock, 2);
+    pane.showPlace({fix.position.x - 400, fix.position.y});
+    ASSERT_TRUE(pane.isPositionHeld());
+    waitIdle(view);
+    ticks(clock, 1);
+    waitIdle(view);
+    const MapPoint held = view.requestedCentre();
+    const MapPoint firstCar = view.frontFrameCar();
+    ASSERT_NE(firstCar.x, MapView::kUnset);
+    int framesWithTheCarMoved = 0;
+    MapPoint car = firstCar;
+    for (int i = 0; i < 10; ++i) {
+        fix.position.x += 160;
+        viewHost.placeCar(fix.position);
+        const uint64_t before = view.framesDrawn();
+        ticks(clock, 1);
+        if (drawnAfter(view, before, 3000) && view.frontFrameCar().x > car.x) ++framesWithTheCarMoved;
+        car = view.frontFrameCar();
+    }
+    EXPECT_EQ(framesWithTheCarMoved, 10);
+    EXPECT_EQ(view.requestedCentre(), held) << "the map stays where it is held";
+    ASSERT_TRUE(pane.isPositionHeld());
+    ticks(clock, 1);
+    const UIPoint at = pane.frameToScreen(car.x, car.y);
+    EXPECT_EQ(pane.arrow().x, at.x);
+    EXPECT_EQ(pane.arrow().y, at.y);
+    // 1600 world units east at scale 8: some 136 pixels.
+    EXPECT_NEAR(at.x - pane.frameToScreen(firstCar.x, firstCar.y).x, 136, 4);
+    const Rect box = arrowBox(map);
+    EXPECT_TRUE(box.contains(at)) << box.left << "," << box.top << " " << box.right << "," << box.bottom;
+}
+
+// The map's labels and icons keep their size on the screen: on a 192-DPI
+// screen the frames draw the names at 1.6 times the pixels of a 120-DPI
+// screen and the POI icons of 5 mm at 32 pixels instead of 24. A stretched
+// map, drawn at half resolution and doubled, draws them at three quarters
+// of the screen's density.
+TEST_F(MapDialogTest, LabelsAndIconsAreDrawnAtTheScreensDensity) {
+    struct Drawn {
+        int iconSize = 0;
+        std::map<std::string, int> labelSizes;
+    };
+    const auto drawnAt = [&](int screenDpi, bool stretch) {
+        dpi = screenDpi;
+        MapDialog& map = open(800, 480, stretch);
+        MapView& view = map.mapView();
+        Drawn drawn;
+        EXPECT_TRUE(showView(map, {5712000, 28284000}, stretch ? 4.0f : 8.0f));
+        drawn.iconSize = view.frontFrameIconSize();
+        const OverlayPainter& painter = view.painter();
+        for (int i = 0; i < painter.labelCount(); ++i) {
+            drawn.labelSizes[painter.labels()[size_t(i)].text] = painter.labels()[size_t(i)].fontSize;
+        }
+        return drawn;
+    };
+    const Drawn usual = drawnAt(120, false), fine = drawnAt(192, false), stretched = drawnAt(192, true);
+    EXPECT_EQ(usual.iconSize, 24);
+    EXPECT_EQ(fine.iconSize, 32);
+    EXPECT_EQ(stretched.iconSize, 24);
+    int compared = 0;
+    for (const auto& [text, size] : usual.labelSizes) {
+        if (const auto it = fine.labelSizes.find(text); it != fine.labelSizes.end()) {
+            EXPECT_NEAR(it->second, size * 1.6, 1.0) << text;
+            ++compared;
+        }
+        if (const auto it = stretched.labelSizes.find(text); it != stretched.labelSizes.end()) {
+            EXPECT_NEAR(it->second, size * 1.2, 1.0) << text;
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 4);
+}
+
+// The streets the guidance display names (the road driven in the action
+// bar, the next one in its pane) are not labelled on the map as well.
+TEST_F(MapDialogTest, StreetsTheGuidanceDisplayNamesAreNotLabelledOnTheMap) {
+    MapDialog& map = open(800, 480);
+    MapView& view = map.mapView();
+    ASSERT_TRUE(showView(map, {5712000, 28284000}, 4.0f));
+    const auto roadLabels = [&] {
+        const OverlayPainter& painter = view.painter();
+        std::vector<std::string> texts;
+        for (int i = painter.firstRoadLabel(); i < painter.labelCount(); ++i) {
+            texts.push_back(painter.labels()[size_t(i)].text);
+        }
+        return texts;
+    };
+    const std::vector<std::string> before = roadLabels();
+    ASSERT_GE(before.size(), 3u);
+    GuidanceInfo info;
+    info.currentRoadName = before[0];
+    info.nextRoadName = before[1];
+    map.updateGuidanceInfo(info, true, false);
+    // The names are placed anew by the quality frame of a view at rest.
+    const uint64_t frames = view.framesDrawn();
+    view.settle();
+    ASSERT_TRUE(drawnAfter(view, frames));
+    const std::vector<std::string> after = roadLabels();
+    EXPECT_EQ(std::count(after.begin(), after.end(), before[0]), 0);
+    EXPECT_EQ(std::count(after.begin(), after.end(), before[1]), 0);
+    EXPECT_EQ(std::count(after.begin(), after.end(), before[2]), 1) << "the other streets keep their names";
+}
+
+// The end of guidance turns the map north up again, unless the imagery shows,
+// which turns the view by its own quarter turns.
+TEST_F(MapDialogTest, TheEndOfGuidanceTurnsTheMapNorthUpUnlessImageryShows) {
+    MapDialog& map = open(800, 480);
+    MapPane& pane = map.pane();
+    for (const bool imagery : {false, true}) {
+        pane.setImageryMode(imagery);
+        ASSERT_TRUE(pane.setView(5712000, 28284000, 8.0f, 90, true));
+        GuidanceDisplay display;
+        display.northUp = true;
+        map.showGuidance(display);
+        EXPECT_EQ(pane.angle, imagery ? 90 : 0) << (imagery ? "imagery" : "map");
+    }
 }
 
 TEST_F(MapDialogTest, CommandTable) {
@@ -1376,6 +1630,28 @@ TEST_F(MapDialogTest, NavigationStartsAndStopsOnce) {
     map.handleEvent(1, -5);
     map.stopNavigation();
     EXPECT_EQ(map.screenMode(), MapScreenMode::Cursor) << "a second stop changes nothing";
+}
+
+// While navigating, the frames draw the roads on the navigation's width
+// base of the template; the free map on the map's.
+TEST_F(MapDialogTest, NavigationDrawsTheRoadsOnTheNavigationWidths) {
+    MapDialog& map = open(800, 480);
+    MapView& view = map.mapView();
+    ASSERT_TRUE(showView(map, {5712000, 28284000}, 8.0f));
+    const LodTable& table = view.lodTable(0);
+    ASSERT_NE(table.navigationWidth, table.mapWidth) << "the template tells them apart";
+    EXPECT_EQ(table.widthBase, table.mapWidth);
+    const auto drawnWidthBase = [&] {
+        waitIdle(view);
+        const uint64_t before = view.framesDrawn();
+        view.requestRedraw(false);
+        EXPECT_TRUE(drawnAfter(view, before));
+        return table.widthBase;
+    };
+    map.startNavigation();
+    EXPECT_EQ(drawnWidthBase(), table.navigationWidth);
+    map.stopNavigation();
+    EXPECT_EQ(drawnWidthBase(), table.mapWidth);
 }
 
 // What the map screen asks its menu host to open: screens by id and mode,
