@@ -262,7 +262,7 @@ void AppMapScreen::applyConfiguredOptions(MapDialogSetup& setup) const {
     setup.drawBuildingsWithFix = buildings == nullptr || *buildings != "false";
     // A device with a slow screen draws the map at half its resolution and
     // doubles every pixel.
-    setup.stretchMap = profile != nullptr && foldedCompare(profile->text("StretchMap"), "true") == 0;
+    setup.stretchMap = profile != nullptr && foldedEquals(profile->text("StretchMap"), "true");
     if (config != nullptr) {
         const float iconSize = config->getConfigFloat("MinIconSizeInMm");
         setup.minIconSizeMm = iconSize > 0 && model != kFixedIconModel ? iconSize : OverlayPainter::kDefaultIconSizeMm;
