@@ -516,6 +516,8 @@ private:
     // Where the map last followed the vehicle, and its heading (degrees).
     MapPoint followedPosition_{MapView::kUnset, MapView::kUnset};
     int32_t followedHeading_ = 0;
+    // The car's position of the last frame the tick asked for itself.
+    MapPoint redrawnPosition_{MapView::kUnset, MapView::kUnset};
     MapNavigation* navigation_ = nullptr;
     MapSoundOutput* sounds_ = nullptr;
     std::unique_ptr<MapBacklight> backlight_;

@@ -153,15 +153,17 @@ void MapDialog::tick(uint32_t elapsedMs, uint32_t periodMs) {
     pane_->setArrowKind(pane_->overviewActive() ? 0
                         : !hasFix               ? (navigationActive || hasRoute ? 2 : fix.quality)
                                                 : fix.quality);
-    bool redraw = hasRoute && !(flags & GuidanceState::WaitingToStart);
     if ((hasFix || simulated) && (newFixPending ? positionMoved || motion == nullptr : true)) {
         followFix(fix, motion, simulated);
-        redraw = true;
     }
     // A held map does not move with the car, so no view change draws the
-    // car where it is now: the frame is drawn anew. So is the first frame
-    // with a fix, which shows the car where the view may not have moved.
-    if (redraw && (pane_->isPositionHeld() || justAcquired)) {
+    // car where a new fix put it: the frame is drawn anew. So is the first
+    // frame with a fix, which shows the car where the view may not have
+    // moved (once the fix counts as acquired: its sound played). A car that
+    // stands still asks for no frame, and between fixes the map comes to rest.
+    const bool acquired = justAcquired && lastFixStatus >= 2;
+    if (((pane_->isPositionHeld() && newFixPending) || acquired) && followedPosition_ != redrawnPosition_) {
+        redrawnPosition_ = followedPosition_;
         pane_->requestRedraw();
     }
     if (newFixPending && !hasRoute) {
