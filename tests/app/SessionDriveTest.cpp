@@ -7,10 +7,12 @@
 #include "app/AppRouting.h"
 #include "app/AppWings.h"
 #include "app/Application.h"
+#include "app/RouteFinderTraffic.h"
 #include "datafile/PageCache.h"
 #include "geometry/WorldUnits.h"
 #include "mapdata/MapRegistry.h"
 #include "navigation/positioning/GpsFix.h"
+#include "navigation/routing/RouteFinder.h"
 #include "support/TestApplication.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +119,31 @@ TEST(SessionDriveTest, TheSessionGuidesADriveWithNoMapScreen) {
     if (!std::filesystem::exists(kCard + "/maps/LIE_OSM.map")) GTEST_SKIP() << "demo card not built";
     DriveRecord record;
     drive(50, 20, 0, record, testDeadline());
+}
+
+// A traffic feed imported while no route is computed: at the session's
+// next step every one of its events is in the route finder's traffic table,
+// not only once a computation ends.
+TEST(SessionDriveTest, AFeedReachesTheTrafficTableWithNoRoute) {
+    if (!std::filesystem::exists(kCard + "/maps/LIE_OSM.map")) GTEST_SKIP() << "demo card not built";
+    ScopedPageCache pageCache;
+    TestApplication app;
+    app.environment().setRootFolder(kCard);
+    app.maps().registry = std::make_unique<MapRegistry>(app.environment());
+    ASSERT_GT(app.maps().registry->scanMaps(), 0);
+    app.navigation().routing = std::make_unique<AppRouting>(app.routingPorts());
+    app.navigation().session = std::make_unique<AppNavigationSession>(*app.navigation().gpsFix,
+                                                                      *app.navigation().routing, [] { return false; });
+    AppRouting& routing = *app.navigation().routing;
+    RouteFinderTraffic feed(routing.traffic());
+    // Jams on the Landstrasse between Vaduz and Schaan.
+    const int32_t x = degreesToUnitsD(9.511263), y = degreesToUnitsD(47.151167);
+    std::vector<FeedTrafficEvent> events;
+    for (uint32_t id = 1; id <= 2000; ++id) events.push_back({id, 2, x, y, "Jam", "Slow traffic", 10, 4000000000u});
+    feed.replaceTraffic(events, [] { return false; });
+    for (int step = 0; step < 3; ++step) app.navigation().session->session().step(20);
+    EXPECT_EQ(routing.finder().currentRoute(), nullptr);
+    EXPECT_EQ(feed.trafficEvents().size(), events.size());
 }
 
 // A recording is stepped by the session's clock: every reading is taken in

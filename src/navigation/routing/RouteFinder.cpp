@@ -500,7 +500,7 @@ bool RouteFinder::step(uint32_t elapsedMs) {
         onRouteComputed();
         return false;
     }
-    if (state == SearchState::Idle && traffic_) traffic_->onWorkerIdle();
+    if (state == SearchState::Idle) takeTraffic();
     if (reroutePending) {
         if (state == SearchState::Idle) rerouteTimer += static_cast<int32_t>(elapsedMs);
         if (rerouteTimer >= kRerouteRetryMs || departed) {
@@ -510,6 +510,10 @@ bool RouteFinder::step(uint32_t elapsedMs) {
         return false;
     }
     return true;
+}
+
+void RouteFinder::takeTraffic() {
+    if (traffic_ && worker_->state() == SearchState::Idle && !worker_->isBusy()) traffic_->onWorkerIdle();
 }
 
 void RouteFinder::noteGuidanceStart(MapPoint at) {

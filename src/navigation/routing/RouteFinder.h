@@ -90,6 +90,10 @@ public:
     // True when guidance may follow the route in this step (nothing was
     // taken and no re-route is pending).
     bool step(uint32_t elapsedMs);
+    // Takes what a traffic feed handed over while the worker is idle: the
+    // session calls it at every step without a route, which step() does
+    // with one, so that a feed reaches the traffic table when it arrives.
+    void takeTraffic();
     // Guidance starts for real with the vehicle `at` a position: far from
     // the route's origin the vehicle counts as departed, and a re-route
     // computes a new route rather than rejoining the old one.

@@ -54,6 +54,8 @@ void NavigationSession::step(uint32_t wallMs) {
     if (hasRoute) {
         monitor_.setReading(fix, &motion_.record());
         follower_.step(toReading + frameMs, fix);
+    } else {
+        follower_.finder().takeTraffic();
     }
     if (pace_.readingDriven(fix.pace)) fix_.takeReading(fix.reading);
     publish(fix, fresh, moves);
