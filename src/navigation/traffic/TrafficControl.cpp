@@ -18,6 +18,10 @@ LinkKey keyOf(const RouteSegment& segment) {
     return LinkKey{segment.elementId(), segment.map};
 }
 
+LinkKey keyOf(const MapEntry& entry, uint32_t linkId) {
+    return LinkKey{linkId & 0x7FFFFFFF, entry.mapFile.get()};
+}
+
 // The segment of `route` that `segment` points at.
 const RouteSegment* findSegment(const Route* route, const RouteSegment* segment) {
     for (const RouteSegment* s = route ? route->head() : nullptr; s; s = s->next)
@@ -31,12 +35,6 @@ void TrafficControl::honour(const TrafficTable* traffic, const BlockedSegmentSet
     honoured_.traffic = traffic;
     honoured_.blocked = blocked;
     routing_.setCostOverrides(honoured_.any() ? &honoured_ : nullptr);
-}
-
-int TrafficControl::addTrafficEvent(uint32_t kind, uint32_t severity, MapPoint position, const std::string* title,
-                                    const std::string* description, uint32_t startTime, uint32_t endTime) {
-    PlacedEvent placed = placeTrafficEvent(kind, severity, position, title, description, startTime, endTime);
-    return placed.event ? addPlaced(std::move(placed)) : 0;
 }
 
 TrafficControl::PlacedEvent TrafficControl::placeTrafficEvent(uint32_t kind, uint32_t severity, MapPoint position,
@@ -68,24 +66,20 @@ TrafficControl::PlacedEvent TrafficControl::placeTrafficEvent(uint32_t kind, uin
             }
         }
     }
-    return PlacedEvent{LinkKey{linkId, pick.entry->mapFile.get()}, std::move(event)};
+    return PlacedEvent{pick.entry, linkId, std::move(event)};
 }
 
 int TrafficControl::addTrafficSegment(const MapEntry& entry, uint32_t linkId, std::unique_ptr<TrafficEvent> event) {
-    return addPlaced(PlacedEvent{LinkKey{linkId & 0x7FFFFFFF, entry.mapFile.get()}, std::move(event)});
-}
-
-int TrafficControl::addPlaced(PlacedEvent placed) {
     // A computation may be reading the table: the event waits for its end.
     if (routing_.computing()) {
-        pendingEvents_.push_back(std::move(placed));
+        pendingEvents_.push_back(PlacedEvent{&entry, linkId, std::move(event)});
         return 1;
     }
     // The map view's thread reads the table under the route lock.
     std::lock_guard<std::recursive_mutex> hold(routing_.routeLock());
     if (!table_) table_ = std::make_unique<TrafficTable>();
     snapshot_.reset();
-    return table_->add(placed.key, std::move(placed.event)) ? 1 : 0;
+    return table_->add(keyOf(entry, linkId), std::move(event)) ? 1 : 0;
 }
 
 void TrafficControl::offerTraffic(std::vector<PlacedEvent> events) {
@@ -111,7 +105,7 @@ void TrafficControl::takeOffered() {
     }
     if (!events) return;
     clearTraffic();
-    for (PlacedEvent& placed : *events) addPlaced(std::move(placed));
+    for (PlacedEvent& placed : *events) addTrafficSegment(*placed.entry, placed.linkId, std::move(placed.event));
 }
 
 void TrafficControl::clearTraffic() {
@@ -138,7 +132,7 @@ void TrafficControl::onWorkerIdle() {
         std::lock_guard<std::recursive_mutex> hold(routing_.routeLock());
         for (PlacedEvent& p : pending) {
             if (!table_) table_ = std::make_unique<TrafficTable>();
-            table_->add(p.key, std::move(p.event));
+            table_->add(keyOf(*p.entry, p.linkId), std::move(p.event));
             snapshot_.reset();
         }
     }

@@ -4,7 +4,8 @@
 // lives and follows its route through the finder's hooks. Runs on the
 // user-interface thread, but for the two calls that take a feed's events
 // from an import's thread (placeTrafficEvent, offerTraffic) and
-// offerTrafficCheck. The tables are changed only while no computation that
+// offerTrafficCheck; the user-interface thread takes what they offer at its
+// next step with the worker idle, with or without a route. The tables are changed only while no computation that
 // may read them runs: feed changes that arrive meanwhile wait until the
 // worker is idle.
 #pragma once
@@ -44,22 +45,21 @@ public:
     TrafficControl(const TrafficControl&) = delete;
     TrafficControl& operator=(const TrafficControl&) = delete;
 
-    // An event on the link of its road.
+    // An event on a link of a map.
     struct PlacedEvent {
-        LinkKey key;
+        const MapEntry* entry = nullptr;
+        uint32_t linkId = 0;
         std::unique_ptr<TrafficEvent> event;
     };
 
-    // 1 when the event was matched to a road and stored, else 0.
-    int addTrafficEvent(uint32_t kind, uint32_t severity, MapPoint position, const std::string* title,
-                        const std::string* description, uint32_t startTime, uint32_t endTime);
     // The event on the road nearest its position, with its cost; no event
     // without both texts or a road within kMatchRadius. It reads the maps
     // only: any thread.
     PlacedEvent placeTrafficEvent(uint32_t kind, uint32_t severity, MapPoint position, const std::string* title,
                                   const std::string* description, uint32_t startTime, uint32_t endTime) const;
     // From any thread: `events` replace every event at the next idle step of
-    // the finder, and the route is checked against them then.
+    // the finder (each stored by addTrafficSegment), and the route is
+    // checked against them then.
     void offerTraffic(std::vector<PlacedEvent> events);
     // From any thread: the route is checked at the next idle step.
     void offerTrafficCheck();
@@ -92,7 +92,6 @@ public:
     // and the map drawing: made again, under the route lock, on the first
     // call after either changed.
     std::shared_ptr<const TrafficSnapshot> trafficSnapshot() const override;
-    const BlockedSegmentSet* blockedSet() const { return blocked_.get(); }
     const std::vector<TrafficOnRoute>& trafficOnRoute() const { return trafficOnRoute_; }
     // What the next computation honours.
     const HonouredCosts& honoured() const { return honoured_; }
@@ -105,7 +104,6 @@ private:
     bool insertBlocked(const RouteSegment& segment);
     void dropBlockedSet();
     int recompute();
-    int addPlaced(PlacedEvent placed);
     void takeOffered();
 
     TrafficRouting& routing_;

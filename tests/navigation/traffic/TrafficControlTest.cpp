@@ -109,6 +109,13 @@ protected:
     int addOn(const RouteSegment* s, std::unique_ptr<TrafficEvent> e) {
         return traffic().addTrafficSegment(entry(), s->elementId(), std::move(e));
     }
+    // How many links are blocked, as the map drawing sees them.
+    size_t blockedCount() {
+        size_t count = 0;
+        if (const std::shared_ptr<const TrafficSnapshot> shown = traffic().trafficSnapshot())
+            shown->forEachBlocked([&count](const LinkKey&, uint32_t) { ++count; });
+        return count;
+    }
     // Puts the vehicle on the route, with a fix, so that re-routes start at
     // the start of that segment.
     void driveAt(int n) {
@@ -159,22 +166,32 @@ TEST(TrafficTable, CostsAndShadowingByLinkAndMap) {
     EXPECT_EQ(table.count(), 1u);
 }
 
+// A feed's event is placed on its road on the import's thread and stored
+// at the finder's next idle step.
 TEST_F(TrafficControlTest, EventsAreMatchedToTheNearestRoad) {
     host.road = pickAtNode(entry(), 2);
     const std::string text = "jam";
     const MapPoint at = host.road.hit.nearest;
-    EXPECT_EQ(traffic().addTrafficEvent(1, 2, at, &text, nullptr, 0, 5000), 0) << "both texts are needed";
-    EXPECT_EQ(traffic().addTrafficEvent(1, 2, MapPoint{at.x + 60, at.y}, &text, &text, 0, 5000), 0)
-        << "60 units from any road";
-    EXPECT_EQ(traffic().trafficTable(), nullptr);
-    ASSERT_EQ(traffic().addTrafficEvent(1, 2, MapPoint{at.x + 30, at.y}, &text, &text, 0, 5000), 1);
-    const TrafficEvent* stored = traffic().trafficTable()->find(LinkKey{host.road.hit.offset, entry().mapFile.get()});
+    const auto place = [&](uint32_t severity, MapPoint position, const std::string* description) {
+        return traffic().placeTrafficEvent(1, severity, position, &text, description, 0, 5000);
+    };
+    EXPECT_EQ(place(2, at, nullptr).event, nullptr) << "both texts are needed";
+    EXPECT_EQ(place(2, MapPoint{at.x + 60, at.y}, &text).event, nullptr) << "60 units from any road";
+    const auto store = [this](TrafficControl::PlacedEvent placed) {
+        ASSERT_NE(placed.event, nullptr);
+        std::vector<TrafficControl::PlacedEvent> feed;
+        feed.push_back(std::move(placed));
+        traffic().offerTraffic(std::move(feed));
+        traffic().onWorkerIdle();
+    };
+    store(place(2, MapPoint{at.x + 30, at.y}, &text));
+    const LinkKey road{host.road.hit.offset, entry().mapFile.get()};
+    const TrafficEvent* stored = traffic().trafficTable()->find(road);
     ASSERT_NE(stored, nullptr);
     EXPECT_FLOAT_EQ(stored->cost, 40.0f) << "a 10 s link at severity 2";
     EXPECT_EQ(stored->title, "jam");
-    ASSERT_EQ(traffic().addTrafficEvent(1, 4, at, &text, &text, 0, 5000), 1);
-    EXPECT_FLOAT_EQ(traffic().trafficTable()->find(LinkKey{host.road.hit.offset, entry().mapFile.get()})->cost,
-                    1048575.0f);
+    store(place(4, at, &text));
+    EXPECT_FLOAT_EQ(traffic().trafficTable()->find(road)->cost, 1048575.0f);
 }
 
 TEST_F(TrafficControlTest, TrafficOnTheRouteListsEachRunOnceAndDropsExpiredEvents) {
@@ -289,7 +306,7 @@ TEST_F(TrafficControlTest, BlockingAheadMarksSegmentsUpToTheDistance) {
         guidance.flags = GuidanceState::Simulating;
         ASSERT_EQ(traffic().blockRouteAhead(c.distance), 1);
         EXPECT_EQ(static_cast<int>(traffic().takeBlockedAhead().size()), c.blocked);
-        EXPECT_EQ(static_cast<int>(traffic().blockedSet()->count()), c.blocked);
+        EXPECT_EQ(static_cast<int>(blockedCount()), c.blocked);
 
         const LinkKey second{segment(1)->elementId(), segment(1)->map};
         RoadPick far = pickAtNode(entry(), 5);
@@ -303,7 +320,7 @@ TEST_F(TrafficControlTest, BlockingAheadMarksSegmentsUpToTheDistance) {
         EXPECT_TRUE(honoured->isBlocked(second.linkId, second.map));
         finish();
         finder->clearRoute(true, true);
-        EXPECT_TRUE(traffic().blockedSet()->empty()) << "a reset of the road blocks empties the set";
+        EXPECT_EQ(blockedCount(), 0u) << "a reset of the road blocks empties the set";
         EXPECT_EQ(finder->request().costOverrides, nullptr);
     }
 }
@@ -326,7 +343,7 @@ TEST_F(TrafficControlTest, RoadBlockActionsNeedARouteAndAnIdleWorker) {
     finder->clearRoute(true, true);
     routeFromBottomToTop();
     traffic().setBlockedRoads(segment(1), segment(3));
-    EXPECT_EQ(traffic().blockedSet()->count(), 2u);
+    EXPECT_EQ(blockedCount(), 2u);
     driveAtRung();
     EXPECT_EQ(traffic().handleRoadBlock(RoadBlockAction::ReapplyBlocks, 0), 1);
     finish();

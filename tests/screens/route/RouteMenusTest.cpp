@@ -23,6 +23,9 @@
 #include "screens/settings/SettingsFixture.h"
 #include "ui/KeyCodes.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace korvel {
 namespace {
 
@@ -99,11 +102,15 @@ struct RouteMenusTest : test::SettingsStoreTest {
         }
         return count;
     }
-    // The roads blocked: the vehicle's and those ahead.
-    int blockedRoads() const {
-        const BlockedSegmentSet* blocked = traffic->blockedSet();
-        return blocked != nullptr ? int(blocked->count()) : 0;
+    // The roads blocked, as the map drawing sees them: the vehicle's and
+    // those ahead.
+    std::vector<LinkKey> blockedLinks() const {
+        std::vector<LinkKey> links;
+        if (const std::shared_ptr<const TrafficSnapshot> shown = traffic->trafficSnapshot())
+            shown->forEachBlocked([&links](const LinkKey& key, uint32_t) { links.push_back(key); });
+        return links;
     }
+    int blockedRoads() const { return int(blockedLinks().size()); }
     std::string caption(GridMenuDialog& menu, int command) {
         const IconGridButton* cell = menu.cellByCommand(command);
         return cell != nullptr ? cell->caption.text() : std::string("(none)");
@@ -161,12 +168,13 @@ TEST_F(RouteMenusTest, TheDetourAvoidsTheBlockedRoads) {
     menu->activateItem(10001);
     ASSERT_TRUE(finder->waitForWorker(60000));
     finder->onRouteComputed();
-    const BlockedSegmentSet* blocked = traffic->blockedSet();
-    ASSERT_NE(blocked, nullptr);
+    const std::vector<LinkKey> blocked = blockedLinks();
+    ASSERT_FALSE(blocked.empty());
     ASSERT_NE(finder->currentRoute(), nullptr);
     int avoided = 0;
     for (const RouteSegment* s = finder->currentRoute()->head()->next; s != nullptr; s = s->next) {
-        EXPECT_FALSE(blocked->contains(LinkKey{s->elementId(), s->map})) << "segment " << s->sequence;
+        EXPECT_EQ(std::count(blocked.begin(), blocked.end(), LinkKey{s->elementId(), s->map}), 0)
+            << "segment " << s->sequence;
         ++avoided;
     }
     EXPECT_GT(avoided, 0);
