@@ -30,9 +30,8 @@ constexpr uint32_t kRoadSearchMetres = 2000;
 // The question put after the unsafe-destination message.
 constexpr int kAvoidFlaggedQuestion = 613;
 
-constexpr const char* kNoPositionText =
-    "There is no GPS position to start the route from. Without one it starts at the middle of the map, "
-    "which is where the destination lies: move the map to where you set out, or wait for a GPS fix.";
+// The message that there is no GPS position to start a route from.
+constexpr int kNoPositionText = 3100;
 
 bool settingIs(SettingsStore& settings, const char* key, const char* value) {
     const std::optional<std::string> stored = settings.find(key);
@@ -465,7 +464,7 @@ void AppRouting::showMessage(uint32_t messageId) {
     // user did not choose: a destination there is not "too close", there is
     // nothing to start from.
     if (messageId == RouteMessage::TooClose && startsAtMapCentre_) {
-        stack->show(new OptionPane(*stack, 1, "%s", nullptr, {kNoPositionText}));
+        stack->show(new OptionPane(*stack, 1, kNoPositionText, nullptr));
         return;
     }
     if (messageId == RouteMessage::UnsafeDestination) {

@@ -37,6 +37,7 @@ std::string messageText(int number) {
         {kTextFolderOutsideCard, "%s cannot be written: its folder leads outside the card."},
         {kTextNotWritten, "%s cannot be written."},
         {kTextIconsPastBound, "The icons of %d categories were left out: one import stores at most %d MB of icons."},
+        {kTextIconLeftOut, "The icon of \"%s\" was left out: it is larger than %d KB."},
     };
     for (const auto& [key, text] : defaults) {
         if (key == number) {

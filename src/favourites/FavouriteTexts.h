@@ -32,6 +32,7 @@ enum FavouriteText : int {
     kTextNotWritten = 3004,
     // Icons an import left out past its bound ("%d" of them, "%d" MB).
     kTextIconsPastBound = 3020,
+    kTextIconLeftOut = 3101,
 };
 
 // Text 224 (the file cannot be used), then what kept the file at `path`

@@ -379,8 +379,7 @@ void FavouritesDB::KmlImport::endPlacemark() {
 void FavouritesDB::KmlImport::endIcon() {
     inIcon_ = false;
     if (iconTooLarge_ && category_ != nullptr) {
-        leftOut_ += " The icon of \"" + category_->title() + "\" was left out: it is larger than " +
-                    std::to_string(kLargestIcon / 1024) + " KB.";
+        leftOut_ += " " + safeFormat(messageText(kTextIconLeftOut), {category_->title(), int(kLargestIcon / 1024)});
         return;
     }
     if (iconFile_.empty() || iconBytes_.empty() || category_ == nullptr) {

@@ -1,12 +1,16 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "StoreFixture.h"
+#include "core/text/LanguageTable.h"
 #include "core/threading/ProgressJob.h"
 #include "favourites/CharTable.h"
 #include "geometry/WorldUnits.h"
+#include "language/LanguageTableWriter.h"
 #include "storage/SqlStatement.h"
 
 namespace korvel::test {
@@ -452,8 +456,21 @@ TEST_F(FavouritesImport, DownloadedIconNamesStayInsideTheIconFolder) {
     EXPECT_EQ(store->getCategory(store->categoryIdByName("Shared", 6))->icon, "/images_favorites/evil.png");
 }
 
-// An icon above the bound is left out and the closing message says so; the
-// category and its places are stored, and so is a small icon.
+// Table 6 of the program's English or German texts as the global table.
+void loadMessages(const std::string& language) {
+    std::ifstream in(std::string(KORVEL_SOURCE_DIR) + "/data/lang/" + language + ".txt");
+    std::stringstream source;
+    source << in.rdbuf();
+    langc::LanguageSource texts;
+    std::string bytes, error;
+    ASSERT_TRUE(langc::parseLanguageSource(source.str(), texts, error)) << error;
+    ASSERT_TRUE(langc::writeLanguageTable(6, texts[6], 1, bytes, error)) << error;
+    ASSERT_TRUE(LanguageTable::global().loadTable(bytes, 6)) << LanguageTable::global().lastError();
+}
+
+// An icon above the bound is left out and the closing message says so, in
+// the language of the texts; the category and its places are stored, and
+// so is a small icon.
 TEST_F(FavouritesImport, AnOversizeIconIsLeftOutAndSaid) {
     const auto folder = [](const std::string& name, const std::string& icon) {
         return "<Folder><name>" + name + "</name><icon filename=\"" + name + ".png\"><![CDATA[" + icon +
@@ -467,6 +484,17 @@ TEST_F(FavouritesImport, AnOversizeIconIsLeftOutAndSaid) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "images_favorites" / "Huge.png"));
     EXPECT_EQ(namesIn(store->categoryIdByName("Huge", 6)), std::vector<std::string>{"Huge place"});
     EXPECT_EQ(test::fileBytes(dir.path() / "images_favorites" / "Small.png"), "PNGDATA");
+
+    for (const auto& [language, said] :
+         {std::pair{"en", "Finished. The icon of \"Large\" was left out: it is larger than 256 KB."},
+          std::pair{"de", "Abgeschlossen. Das Symbol von \"Large\" wurde ausgelassen: Es ist größer als 256 KB."}}) {
+        loadMessages(language);
+        EXPECT_TRUE(
+            importFile(std::string("icons-") + language + ".kml",
+                       "<kml><Document>" + folder("Large", std::string(256 * 1024 + 1, 'x')) + "</Document></kml>"));
+        EXPECT_EQ(lastMessage, said);
+        LanguageTable::global().clear();
+    }
 }
 
 // The icons of one import are bounded together too: 20 categories with

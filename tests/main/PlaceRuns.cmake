@@ -38,6 +38,14 @@ add_test(NAME korvel.TownMapWithoutFix
                  -DSCRIPT=${scripts}/town-map-no-fix.txt -DEXPECT_CODE=0
                  "-DEXPECT_OUTPUT=^dialog OptionPane\nfield Message \"There is no GPS position to start the route from\\. "
                  -DSHOTS=${device}/town-map-no-fix/town-map-no-fix.png -P ${run})
+# The same with the German voice chosen: the message comes in German.
+add_test(NAME korvel.TownMapWithoutFixGerman
+         COMMAND ${CMAKE_COMMAND} ${common} -DROOT=${device}/town-map-no-fix-de -DFRESH=1 -DSIZE=800x480
+                 "-DPRE_SQL=UPDATE settings SET value = 'false' WHERE key = 'OsAutoLanguageSelect'; \
+UPDATE settings SET value = 'VoxaDE.zbi' WHERE key = 'VoiceFile';"
+                 -DSCRIPT=${scripts}/town-map-no-fix.txt -DEXPECT_CODE=0
+                 "-DEXPECT_OUTPUT=^dialog OptionPane\nfield Message \"Es gibt keine GPS-Position, an der die Route beginnen kann\\. "
+                 -DSHOTS=${device}/town-map-no-fix-de/town-map-no-fix.png -P ${run})
 
 # Adventure mode: Home chosen while the car drives is guided to in a
 # straight line (no route is searched). The fields show the altitude and
