@@ -3,26 +3,26 @@
 #include "common/InstallTraces.h"
 #include "common/ShellPlaces.h"
 #include "common/ShellRegistry.h"
+#include "core/io/CardFile.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 namespace korvel::companions {
 
 namespace {
 
 constexpr size_t kVersionBytes = 12;
+constexpr size_t kLargestVersionFile = 64 * 1024;
 constexpr const char* kOldRuleLibrary = "KVrule.dll";
 
 }  // namespace
 
+// A folder or a named pipe in the version file's place is no version.
 std::string AutorunLauncher::cardVersion(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char bytes[kVersionBytes] = {};
-    in.read(bytes, kVersionBytes);
-    std::string version(bytes, size_t(in.gcount()));
+    const std::string version = readCardFile(path, kLargestVersionFile).bytes.substr(0, kVersionBytes);
     return version.substr(0, version.find_first_of("\r\n"));
 }
 
@@ -75,7 +75,10 @@ void AutorunLauncher::runCabInstaller() {
     unregisterTodayItem();
     unregisterComServer(kSmsLibrary);
     logLine("    Running \"%s\"...\n", paths_.package.c_str());
-    if (!paths_.package.empty()) device_.runInstaller(paths_.package);
+    if (paths_.package.empty()) return;
+    // The installer's own words say why it failed, a line each.
+    std::istringstream said(device_.runInstaller(paths_.package));
+    for (std::string line; std::getline(said, line);) logLine("    %s\n", line.c_str());
 }
 
 void AutorunLauncher::startProgram() {

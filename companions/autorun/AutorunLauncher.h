@@ -29,8 +29,9 @@ struct AutorunPaths {
 // their own.
 struct AutorunDevice {
     ExportCaller call;
-    // Runs the installer on the package and waits for it.
-    std::function<void(const std::string& package)> runInstaller;
+    // Runs the installer on the package and waits for it: what it said
+    // when it failed (why), else empty.
+    std::function<std::string(const std::string& package)> runInstaller;
     // Whether the program file exists, and starting it without waiting.
     std::function<bool(const std::string& program)> programExists;
     std::function<void(const std::string& program)> startProgram;

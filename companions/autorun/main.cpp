@@ -13,9 +13,9 @@
 #include "core/io/CardFile.h"
 #include "platform/DeviceLocations.h"
 #include "platform/PlatformProfile.h"
-#include "platform/ProcessSpawn.h"
 #include "usage/ToolUsage.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 extern char** environ;
 
@@ -32,6 +33,8 @@ namespace platform = korvel::platform;
 namespace {
 
 constexpr const char* kPackageName = "KorvelWM6.tar";
+// The most of the installer's words kept for the log.
+constexpr size_t kLargestSaid = 16 * 1024;
 constexpr const char* kUsage =
     "usage: korvel-autorun [install|uninstall]\n"
     "Installs, upgrades or starts Korvel from the first storage card holding\n"
@@ -58,11 +61,37 @@ AutorunPaths findPaths() {
     return paths;
 }
 
-// The installer with the package as its one argument, no shell between.
-void runInstaller(const std::string& package) {
-    const pid_t child = platform::spawnProgram(companionFolder() + "/korvel-pkginstall", {package}, false);
+// The installer with the package as its one argument, no shell between;
+// what it writes to its error output is read back. What it said when it
+// failed, or how it ended when it did not end by itself; empty after a
+// success.
+std::string runInstaller(const std::string& package) {
+    const std::string installer = companionFolder() + "/korvel-pkginstall";
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return "korvel-pkginstall could not be started: " + std::string(std::strerror(errno));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    char* argv[] = {const_cast<char*>(installer.c_str()), const_cast<char*>(package.c_str()), nullptr};
+    pid_t child = -1;
+    const int started = posix_spawn(&child, installer.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t got; started == 0 && (got = read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        if (said.size() < kLargestSaid) said.append(buffer, size_t(got));
+    }
+    close(pipeEnds[0]);
+    if (started != 0) return "korvel-pkginstall could not be started: " + std::string(std::strerror(started));
     int status = 0;
-    while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    std::fputs(said.c_str(), stderr);
+    if (WIFSIGNALED(status)) return said + "korvel-pkginstall ended by signal " + std::to_string(WTERMSIG(status));
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::string() : said;
 }
 
 // The program in a session of its own: it outlives the launcher.

@@ -10,6 +10,7 @@
 // (--help and -h print the usage and exit 0).
 #include "common/PackageArchive.h"
 #include "common/ShellPlaces.h"
+#include "core/io/CardFile.h"
 #include "platform/DeviceLocations.h"
 #include "usage/ToolUsage.h"
 
@@ -21,7 +22,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -96,15 +96,22 @@ bool writeMember(const std::string& root, const PackageMember& member, std::stri
     return true;
 }
 
+// What stops the package from being installed before anything changes:
+// a path that is no regular file (a folder, a named pipe), a file too
+// large or one that is no package; empty when `members` are ready.
+std::string readMembers(const std::string& packagePath, const korvel::CardFileText& package,
+                        std::vector<PackageMember>& members) {
+    if (package.refused()) return package.refusal;
+    if (!package.read()) return packagePath + " is not read: there is no such file";
+    std::string error;
+    return readPackage(package.bytes, members, error) ? std::string() : packagePath + ": " + error;
+}
+
 int install(const std::string& packagePath) {
-    std::ifstream in(packagePath, std::ios::binary);
-    std::string bytes;
-    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const korvel::CardFileText package = korvel::readCardFile(packagePath, kMaxPackageBytes);
     std::vector<PackageMember> members;
-    std::string error = in ? "" : "cannot be read";
-    if (!in || bytes.size() > kMaxPackageBytes || !readPackage(bytes, members, error)) {
-        std::fprintf(stderr, "korvel-pkginstall: %s: %s\n", packagePath.c_str(),
-                     error.empty() ? "too large" : error.c_str());
+    if (const std::string refusal = readMembers(packagePath, package, members); !refusal.empty()) {
+        std::fprintf(stderr, "korvel-pkginstall: %s\n", refusal.c_str());
         return 1;
     }
     Hook hook;
@@ -120,7 +127,7 @@ int install(const std::string& packagePath) {
     uint32_t failedFolders = mkdir(root.c_str(), 0755) != 0 && errno != EEXIST ? 1 : 0, failedFiles = 0;
     std::ofstream manifest(root + "/" + kManifest, std::ios::app);
     for (const PackageMember& member : members) {
-        const bool done = member.folder ? makeFolders(root, member.name) : writeMember(root, member, bytes);
+        const bool done = member.folder ? makeFolders(root, member.name) : writeMember(root, member, package.bytes);
         (member.folder ? failedFolders : failedFiles) += done ? 0 : 1;
         if (done && !member.folder) manifest << member.name << '\n';
     }

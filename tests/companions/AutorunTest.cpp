@@ -44,6 +44,7 @@ protected:
                              [this](const std::string&) {
                                  ++installs;
                                  if (installSucceeds) writeProductText(registry, "InstallDate", "5-7-2010");
+                                 return std::string();
                              },
                              [](const std::string&) { return true; },
                              [this](const std::string& program) { started = program; },
@@ -216,6 +217,38 @@ TEST_F(AutorunDeviceTest, RefusedPackageInstallsNothing) {
     EXPECT_FALSE(readProductText(registry, "AutoInstall"));
     EXPECT_NE(test::fileBytes(root() + "/Korvel/install.txt").find("*    Korvel failed to install!"),
               std::string::npos);
+}
+
+// A folder or a named pipe in the package's place: the installer refuses
+// it at once with its path and reason, which the log gives beside the
+// failure, and a folder in the version file's place is no version.
+TEST_F(AutorunDeviceTest, PackageThatIsNoFileIsRefusedAndTheLogSaysWhy) {
+    const std::string setup = root() + "/cards/card/Korvel/Setup";
+    const std::string tar = setup + "/KorvelWM6.tar";
+    for (const auto& [kind, reason] :
+         {std::pair{"folder", "it is a folder"}, std::pair{"pipe", "it is no regular file"}}) {
+        SCOPED_TRACE(kind);
+        fs::remove_all(tar);
+        fs::remove(root() + "/Korvel/install.txt");
+        if (std::string(kind) == "folder") {
+            fs::create_directories(tar + "/inside");
+        } else {
+            ASSERT_EQ(mkfifo(tar.c_str(), 0644), 0);
+        }
+        EXPECT_EQ(run({test::kBin + "/korvel-pkginstall", tar}), 1);
+        EXPECT_EQ(autorun("install"), 0);
+        const std::string log = test::fileBytes(root() + "/Korvel/install.txt");
+        EXPECT_NE(log.find("    korvel-pkginstall: " + tar + " is not read: " + reason + "\n"), std::string::npos)
+            << log;
+        // The first run installs, the second changes what the first registered.
+        EXPECT_TRUE(log.find("*    Korvel failed to install!") != std::string::npos ||
+                    log.find("*    Failed to change Korvel") != std::string::npos)
+            << log;
+        EXPECT_FALSE(fs::exists(root() + "/program/korvel"));
+    }
+    fs::remove(setup + "/setup.vn");
+    fs::create_directories(setup + "/setup.vn");
+    EXPECT_EQ(AutorunLauncher::cardVersion(setup + "/setup.vn"), "");
 }
 
 }  // namespace
