@@ -1,14 +1,20 @@
 #include "main/ProgramOptions.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string_view>
+#include <utility>
 
 namespace korvel {
 
 namespace {
 
 constexpr int kMaxSide = 4096;
+// How much of a recording is looked at for a sentence.
+constexpr size_t kRecordingHead = 64 * 1024;
 
 bool parseSize(const std::string& text, int& width, int& height) {
     int w = 0, h = 0;
@@ -19,6 +25,50 @@ bool parseSize(const std::string& text, int& width, int& height) {
     width = w;
     height = h;
     return true;
+}
+
+// What the value of an option that takes one is, for the message when it
+// is missing; null for the other options.
+const char* valueOf(std::string_view option) {
+    static constexpr std::pair<std::string_view, const char*> kValues[] = {
+        {"--card", "a folder"}, {"--script", "a file"},  {"--gps", "a file"},
+        {"--wav", "a file"},    {"--prompts", "a file"}, {"--size", "WIDTHxHEIGHT"}};
+    for (const auto& [name, value] : kValues) {
+        if (name == option) return value;
+    }
+    return nullptr;
+}
+
+// An NMEA sentence: "$", the talker and sentence letters, a comma.
+bool startsSentence(std::string_view line) {
+    size_t letters = 1;
+    while (letters < line.size() && std::isalnum(static_cast<unsigned char>(line[letters]))) ++letters;
+    return line.starts_with('$') && letters >= 4 && letters < line.size() && line[letters] == ',';
+}
+
+// Why a path given to --gps is no recording, or empty. A track log (by its
+// name) is read by its player; a named pipe is read as it is written; a
+// regular file must hold an NMEA sentence near its start.
+std::string recordingFault(const std::string& path) {
+    std::error_code ignored;
+    const std::filesystem::file_type kind = std::filesystem::status(path, ignored).type();
+    if (kind == std::filesystem::file_type::not_found) return "no such file";
+    if (kind == std::filesystem::file_type::directory) return "a folder, not a recording";
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (kind != std::filesystem::file_type::regular || name.find(".ntf") != std::string::npos ||
+        name.find(".ngl") != std::string::npos) {
+        return {};
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "cannot be read";
+    std::string head(kRecordingHead, '\0');
+    in.read(head.data(), std::streamsize(head.size()));
+    head.resize(size_t(in.gcount()));
+    std::istringstream lines(head);
+    for (std::string line; std::getline(lines, line);) {
+        if (startsSentence(line)) return {};
+    }
+    return "no NMEA sentence in its first " + std::to_string(kRecordingHead / 1024) + " KB, not a recording";
 }
 
 }  // namespace
@@ -41,7 +91,10 @@ const char* const kProgramUsage =
 bool parseProgramOptions(int argc, char** argv, ProgramOptions& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
-        const bool hasValue = i + 1 < argc;
+        if (const char* value = valueOf(option); value != nullptr && i + 1 >= argc) {
+            error = std::string(option) + " needs " + value;
+            return false;
+        }
         if (option == "--help" || option == "-h") {
             options.help = true;
             return true;
@@ -49,17 +102,17 @@ bool parseProgramOptions(int argc, char** argv, ProgramOptions& options, std::st
             options.headless = true;
         } else if (option == "--demo") {
             options.demo = true;
-        } else if (hasValue && option == "--card") {
+        } else if (option == "--card") {
             options.card = argv[++i];
-        } else if (hasValue && option == "--script") {
+        } else if (option == "--script") {
             options.script = argv[++i];
-        } else if (hasValue && option == "--gps") {
+        } else if (option == "--gps") {
             options.gpsFile = argv[++i];
-        } else if (hasValue && option == "--wav") {
+        } else if (option == "--wav") {
             options.wavFile = argv[++i];
-        } else if (hasValue && option == "--prompts") {
+        } else if (option == "--prompts") {
             options.promptLog = argv[++i];
-        } else if (hasValue && option == "--size") {
+        } else if (option == "--size") {
             if (!parseSize(argv[++i], options.width, options.height)) {
                 error = std::string("bad size ") + argv[i] + " (WIDTHxHEIGHT, 1 to 4096 each)";
                 return false;
@@ -69,14 +122,11 @@ bool parseProgramOptions(int argc, char** argv, ProgramOptions& options, std::st
             return false;
         }
     }
-    // A folder or a missing file would leave the program running without
-    // the position source it was asked for.
+    // A folder, a missing file or a file of something else would leave the
+    // program running without the position source it was asked for.
     if (!options.gpsFile.empty()) {
-        std::error_code ignored;
-        const std::filesystem::file_type kind = std::filesystem::status(options.gpsFile, ignored).type();
-        if (kind == std::filesystem::file_type::directory || kind == std::filesystem::file_type::not_found) {
-            error = "--gps " + options.gpsFile +
-                    (kind == std::filesystem::file_type::directory ? ": a folder, not a recording" : ": no such file");
+        if (const std::string fault = recordingFault(options.gpsFile); !fault.empty()) {
+            error = "--gps " + options.gpsFile + ": " + fault;
             return false;
         }
     }

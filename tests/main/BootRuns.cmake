@@ -177,6 +177,22 @@ add_test(NAME korvel.GpsFolderRefused
          COMMAND bash -c "out=\$($<TARGET_FILE:korvel> --headless --gps ${CMAKE_CURRENT_SOURCE_DIR} 2>&1); test \$? = 2 && \
 [[ \$out == 'korvel: --gps ${CMAKE_CURRENT_SOURCE_DIR}: a folder, not a recording'* ]] && \
 out=\$($<TARGET_FILE:korvel> --headless --gps missing.nmea 2>&1); test \$? = 2 && [[ \$out == 'korvel: --gps missing.nmea: no such file'* ]]")
+# A file that holds no recording and an option without its value are named
+# before the start, with what is wrong.
+add_test(NAME korvel.OptionFaultsNamed
+         COMMAND bash -c "out=\$($<TARGET_FILE:korvel> --headless --gps ${CMAKE_CURRENT_SOURCE_DIR}/traffic/feed.xml 2>&1); \
+test \$? = 2 && [[ \$out == 'korvel: --gps ${CMAKE_CURRENT_SOURCE_DIR}/traffic/feed.xml: no NMEA sentence in its first 64 KB, not a recording'* ]] && \
+out=\$($<TARGET_FILE:korvel> --headless --card 2>&1); test \$? = 2 && [[ \$out == 'korvel: --card needs a folder'* ]]")
+
+# Without a display and without --headless the start says that there is no
+# display and ends, rather than running on with no window.
+set(no_display ${device}/no-display)
+add_test(NAME korvel.NoDisplaySaid
+         COMMAND bash -c "rm -rf ${no_display} && mkdir -p ${no_display}/program ${no_display}/cards && \
+cp ${CMAKE_BINARY_DIR}/bin/navigation.chc ${no_display}/program/ && cd ${no_display} && \
+out=\$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER KORVEL_ROOT=${no_display} ASAN_OPTIONS=detect_leaks=0 \
+timeout 120 $<TARGET_FILE:korvel> --card ${CMAKE_BINARY_DIR}/demo-card 2>&1); test \$? = 1 && \
+[[ \$out == *'korvel: no display to show the window on'* ]]")
 
 # A card folder without installed data: the start says so and makes nothing
 # on the card.

@@ -10,6 +10,16 @@
 
 namespace korvel::platform {
 
+namespace {
+
+// The drivers that draw into memory alone, with no display.
+bool showsNothing(const char* videoDriver) {
+    const std::string_view driver = videoDriver != nullptr ? videoDriver : "";
+    return driver == "offscreen" || driver == "dummy";
+}
+
+}  // namespace
+
 std::unique_ptr<ScreenWindow> ScreenWindow::open(const std::string& title, int width, int height, std::string& error,
                                                  bool bitmapPath) {
     auto window = std::make_unique<SdlScreenWindow>();
@@ -28,8 +38,7 @@ SdlScreenWindow::~SdlScreenWindow() {
 }
 
 bool SdlScreenWindow::gpuDisplay(const char* videoDriver) {
-    const std::string_view driver = videoDriver != nullptr ? videoDriver : "";
-    if (driver == "offscreen" || driver == "dummy") {
+    if (showsNothing(videoDriver)) {
         return false;
     }
     if (const char* software = std::getenv("LIBGL_ALWAYS_SOFTWARE");
@@ -56,6 +65,15 @@ bool SdlScreenWindow::open(const std::string& title, int width, int height, std:
         return false;
     }
     videoStarted_ = true;
+    // With no display SDL falls back by itself on a driver that shows
+    // nothing, and the program would run on unseen: only a driver asked for
+    // (--headless asks for the offscreen one) may show nothing.
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr && showsNothing(SDL_GetCurrentVideoDriver())) {
+        error =
+            "no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY names one that answers); "
+            "--headless runs without a window";
+        return false;
+    }
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     width_ = width;
