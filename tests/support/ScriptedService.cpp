@@ -8,6 +8,7 @@
 #include <iostream>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 
 namespace korvel::test {
 namespace {
@@ -41,6 +42,21 @@ int runProgram(std::vector<char*> arguments) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {}
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool answersHelp(int argc, char** argv, const char* usage) {
+    for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
+        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
+            std::cout << usage << std::flush;
+            return true;
+        }
+    }
+    return false;
+}
+
+int usageFault(const char* usage) {
+    std::cerr << usage;
+    return 2;
 }
 
 std::string readWholeFile(const std::string& path) {

@@ -27,6 +27,12 @@ int runScriptedService(const std::string& profile, const std::vector<char*>& pro
 
 std::string readWholeFile(const std::string& path);
 
+// Whether "--help" or "-h" stands before the program's "--": then the
+// usage is printed on standard output.
+bool answersHelp(int argc, char** argv, const char* usage);
+// The usage on standard error; the exit status of a wrong use, 2.
+int usageFault(const char* usage);
+
 // Runs the program (program[0] with its arguments, ending in a null
 // pointer or not) and answers its exit code: 128 + the signal that ended
 // it, 125 when it could not be started.

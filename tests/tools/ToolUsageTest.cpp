@@ -43,6 +43,8 @@ const WrongUse kWrongUses[] = {
     {"mapdump", {kMap, "--node", "-1"}, "--node -1: not a node number"},
     {"mapdump", {kMap, "--cell", "1"}, "--cell 1: not a cell"},
     {"mapdump", {kMap, "--all", "x"}, "unknown option --all"},
+    {"mapdump", {"--bogus-option"}, "unknown option --bogus-option"},
+    {"mapdump", {kMap, "--near"}, "--near needs a value"},
     {"nmeadump", {"--json", "gps.log"}, "unknown option --json"},
     {"routetool", {kCard, "--from", "abc", "--to", "47,9"}, "--from abc: not a position"},
     {"routetool", {kCard, "--from", "147,9", "--to", "47,9"}, "--from 147,9: latitude 147 is out of range (-90 to 90)"},
@@ -76,6 +78,8 @@ const WrongUse kWrongUses[] = {
     {"voicepack", {"out.zbi", "--texts", "t.txt", "--voice", "x"}, "unknown option --voice"},
     {"voicepack", {"out.zbi"}, "is required"},
     {"searchtool", {kCard, "--street", "Landstrasse"}, "no search takes the options --street"},
+    {"searchtool", {kCard, "--bogus-option"}, "unknown option --bogus-option"},
+    {"searchtool", {kCard, "--town"}, "--town needs a value"},
     {"osmtile", {"in.osm.pbf", "out.osm.pbf", "65"}, "G must be a whole number from 1 to 64: 65"},
     {"lanemap", {"--lanes", "out.map"}, "unknown option --lanes"},
     {"poimap", {"--all", "out.map"}, "unknown option --all"},
@@ -102,6 +106,21 @@ TEST(ToolUsage, HelpPrintsTheUsageAndTouchesNothing) {
     const test::ToolResult amid = test::runTool("uishot", {dir.file("out.png"), "--help"});
     EXPECT_EQ(amid.status, 0);
     EXPECT_FALSE(fs::exists(dir.file("out.png")));
+}
+
+// The stand-in services of the program's runs, which build-demo/bin holds
+// beside the tools, explain themselves the same way.
+TEST(ToolUsage, TheRunsServicesAnswerHelp) {
+    for (const char* service :
+         {"korvel_scripted_community", "korvel_scripted_feeds", "korvel_scripted_gps", "korvel_scripted_logind",
+          "korvel_scripted_search", "korvel_scripted_store", "korvel_scripted_tracklogs"}) {
+        const test::ToolResult help = test::runTool(service, {"--help"});
+        EXPECT_EQ(help.status, 0) << service << ": " << help.err;
+        EXPECT_THAT(help.out, StartsWith(std::string("usage: ") + service)) << service;
+        const test::ToolResult bare = test::runTool(service, {});
+        EXPECT_EQ(bare.status, 2) << service;
+        EXPECT_THAT(bare.err, StartsWith(std::string("usage: ") + service)) << service;
+    }
 }
 
 TEST(ToolUsage, AWrongArgumentIsNamedAndExitsTwo) {

@@ -69,6 +69,9 @@ void printHeader(MapFile& map) {
 
 int main(int argc, char** argv) {
     if (korvel::tools::asksForHelp(argc, argv)) return korvel::tools::printUsage(kUsage);
+    const std::string unknown = korvel::tools::unknownOption(
+        argc, argv, {{"--near", true}, {"--rect", true}, {"--node", true}, {"--cell", true}});
+    if (!unknown.empty()) return usageError(unknown);
     if (argc < 2 || argc % 2 != 0) return usageError(argc < 2 ? "no map file given" : "an option without its value");
     std::vector<korvel::mapdump::Query> queries(size_t(argc - 2) / 2);
     for (size_t i = 0; i < queries.size(); ++i) {

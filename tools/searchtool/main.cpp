@@ -331,6 +331,17 @@ int findPosition(const std::string& text) {
 int main(int argc, char** argv) {
     using korvel::tools::usageError;
     if (korvel::tools::asksForHelp(argc, argv)) return korvel::tools::printUsage(korvel::kUsage);
+    const std::string unknown = korvel::tools::unknownOption(argc, argv,
+                                                             {{"--town", true},
+                                                              {"--street", true},
+                                                              {"--number", true},
+                                                              {"--crossing", true},
+                                                              {"--postcode", true},
+                                                              {"--poi", true},
+                                                              {"--near", true},
+                                                              {"--category", true},
+                                                              {"--coordinates", true}});
+    if (!unknown.empty()) return usageError("searchtool", unknown, korvel::kUsage);
     if (argc < 4) return usageError("searchtool", "too few arguments", korvel::kUsage);
     std::map<std::string, std::string> options;
     for (int i = 2; i < argc; i += 2) {

@@ -134,10 +134,12 @@ std::string answerFor(const std::string& path, const std::string& body, const st
 
 }  // namespace
 
+constexpr const char* kUsage = "usage: korvel_scripted_community PROFILE CATEGORY.kml -- PROGRAM ARGS...\n";
+
 int main(int argc, char** argv) {
+    if (korvel::test::answersHelp(argc, argv, kUsage)) return 0;
     if (argc < 5 || std::string(argv[3]) != "--") {
-        std::cerr << "usage: korvel_scripted_community PROFILE CATEGORY.kml -- PROGRAM ARGS...\n";
-        return 2;
+        return korvel::test::usageFault(kUsage);
     }
     const std::string category = publishedCategory(korvel::test::readWholeFile(argv[2]), kServerId);
     // The server answers on its own threads; what was published is shared.

@@ -37,11 +37,13 @@ korvel::test::HttpTestResponse endlessFeed() {
 
 }  // namespace
 
+constexpr const char* kUsage = "usage: korvel_scripted_feeds PROFILE FEED.xml...|--endless -- PROGRAM ARGS...\n";
+
 int main(int argc, char** argv) {
+    if (korvel::test::answersHelp(argc, argv, kUsage)) return 0;
     const auto dash = std::find_if(argv + 2, argv + argc, [](const char* arg) { return std::string(arg) == "--"; });
     if (argc < 5 || dash == argv + 2 || dash + 1 >= argv + argc) {
-        std::cerr << "usage: korvel_scripted_feeds PROFILE FEED.xml...|--endless -- PROGRAM ARGS...\n";
-        return 2;
+        return korvel::test::usageFault(kUsage);
     }
     const bool endless = std::string(argv[2]) == "--endless";
     std::vector<std::string> feeds;

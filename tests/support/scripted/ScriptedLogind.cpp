@@ -16,12 +16,14 @@
 #include <string>
 #include <vector>
 
+constexpr const char* kUsage = "usage: korvel_scripted_logind PROFILE FOLDER [absent] -- PROGRAM ARGS...\n";
+
 int main(int argc, char** argv) {
+    if (korvel::test::answersHelp(argc, argv, kUsage)) return 0;
     const bool absent = argc > 3 && std::string(argv[3]) == "absent";
     const int separator = absent ? 4 : 3;
     if (argc < separator + 2 || std::string(argv[separator]) != "--") {
-        std::fprintf(stderr, "usage: korvel_scripted_logind PROFILE FOLDER [absent] -- PROGRAM ARGS...\n");
-        return 2;
+        return korvel::test::usageFault(kUsage);
     }
     const std::vector<char*> program(argv + separator + 1, argv + argc);
     if (absent) {

@@ -43,10 +43,12 @@ std::string answerFor(const korvel::test::HttpTestRequest& request) {
 
 }  // namespace
 
+constexpr const char* kUsage = "usage: korvel_scripted_search PROFILE -- PROGRAM ARGS...\n";
+
 int main(int argc, char** argv) {
+    if (korvel::test::answersHelp(argc, argv, kUsage)) return 0;
     if (argc < 4 || std::string(argv[2]) != "--") {
-        std::cerr << "usage: korvel_scripted_search PROFILE -- PROGRAM ARGS...\n";
-        return 2;
+        return korvel::test::usageFault(kUsage);
     }
     return korvel::test::runScriptedService(argv[1], std::vector<char*>(argv + 3, argv + argc), answerFor);
 }

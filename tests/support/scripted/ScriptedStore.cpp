@@ -338,7 +338,12 @@ private:
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: korvel_scripted_store PROFILE IMAGES [--bare | --damaged | --hostile | --updates] -- "
+    "PROGRAM ARGS...\n";
+
 int main(int argc, char** argv) {
+    if (korvel::test::answersHelp(argc, argv, kUsage)) return 0;
     const std::string option = argc > 3 ? argv[3] : "";
     const bool bare = option == "--bare";
     const bool damaged = option == "--damaged";
@@ -346,9 +351,7 @@ int main(int argc, char** argv) {
     const bool updates = option == "--updates";
     const int program = bare || damaged || hostile || updates ? 5 : 4;
     if (argc < program + 1 || std::string(argv[program - 1]) != "--") {
-        std::cerr << "usage: korvel_scripted_store PROFILE IMAGES [--bare | --damaged | --hostile | --updates] -- "
-                     "PROGRAM ARGS...\n";
-        return 2;
+        return korvel::test::usageFault(kUsage);
     }
     StoreService service(fs::path(argv[1]).parent_path().string(), argv[2]);
     service.hostile = hostile;

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+constexpr const char* kUsage = "usage: korvel_scripted_tracklogs PROFILE ANSWER -- PROGRAM ARGS...\n";
+
 int main(int argc, char** argv) {
+    if (korvel::test::answersHelp(argc, argv, kUsage)) return 0;
     if (argc < 5 || std::string(argv[3]) != "--") {
-        std::cerr << "usage: korvel_scripted_tracklogs PROFILE ANSWER -- PROGRAM ARGS...\n";
-        return 2;
+        return korvel::test::usageFault(kUsage);
     }
     const std::string answer = argv[2];
     std::mutex logLock;
