@@ -116,7 +116,6 @@ public:
     void useKeypad(bool on);
     WinKeypad* keypad() const { return keypad_.get(); }
     bool tickPending() const { return tickTimer_.id() != 0; }
-    bool hasPending() const { return pendingHead_ != nullptr; }
 
     bool locked = false;
     // While non-zero nothing is painted or copied (the window is hidden).

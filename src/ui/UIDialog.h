@@ -135,7 +135,6 @@ public:
     // Applies the device profile: a disabled keyboard stays hidden, and one
     // that starts minimised opens minimised unless forced.
     void setKeyboardState(int state, bool force);
-    bool isActive() const { return hasFlag(kFlagActive); }
     const std::vector<TickReceiver*>& tickReceivers() const { return tickReceivers_; }
 
     // Managed by the dialog stack: the dialog above, or the next to delete.

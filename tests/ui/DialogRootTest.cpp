@@ -74,7 +74,7 @@ TEST_F(DialogRoot, TheFirstActivationRunsOnce) {
     probe.setActive(false);
     probe.setActive(true);
     EXPECT_EQ(probe.firstActivations, 1);
-    EXPECT_TRUE(probe.isActive());
+    EXPECT_TRUE(probe.hasFlag(kFlagActive));
 }
 
 struct KeyboardHost : test::FakeToolkitEnvironment {

@@ -44,8 +44,8 @@ TEST_F(Stack, ShowLinksActivatesAndPaintsTheTop) {
     ProbeDialog* menu = push("menu");
     EXPECT_EQ(screen.root(), root);
     EXPECT_EQ(screen.top(), menu);
-    EXPECT_FALSE(root->isActive());
-    EXPECT_TRUE(menu->isActive());
+    EXPECT_FALSE(root->hasFlag(kFlagActive));
+    EXPECT_TRUE(menu->hasFlag(kFlagActive));
     EXPECT_EQ(menu->shows, 1);
     EXPECT_EQ(menu->bounds(), screen.screenRect());
     EXPECT_EQ(screen.findByName("root"), root);
@@ -70,7 +70,7 @@ TEST_F(Stack, ShowWhileLockedDoesNothing) {
     ProbeDialog refused("refused");
     screen.show(&refused);
     EXPECT_EQ(screen.top(), root);
-    EXPECT_TRUE(root->isActive());
+    EXPECT_TRUE(root->hasFlag(kFlagActive));
     EXPECT_EQ(refused.shows, 0);
 }
 
@@ -116,11 +116,11 @@ TEST_F(Stack, ClosingMovesDialogsToPendingAndReactivatesTheTop) {
     ProbeDialog stranger("stranger");
     screen.close(&stranger, false);  // not on the stack: only repaints the top
     EXPECT_EQ(screen.top(), b);
-    EXPECT_TRUE(b->isActive());
+    EXPECT_TRUE(b->hasFlag(kFlagActive));
 
     screen.close(b, false);
     EXPECT_EQ(screen.top(), root);
-    EXPECT_TRUE(root->isActive());
+    EXPECT_TRUE(root->hasFlag(kFlagActive));
     screen.purgePending();
 
     ProbeDialog* c = push("c");
@@ -161,7 +161,7 @@ TEST_F(Stack, InsertAboveTheRootOrTheTopIsShow) {
     EXPECT_EQ(screen.top(), second);  // not the top, not active
     EXPECT_EQ(first->next, middle);
     EXPECT_EQ(middle->next, second);
-    EXPECT_FALSE(middle->isActive());
+    EXPECT_FALSE(middle->hasFlag(kFlagActive));
     EXPECT_EQ(middle->shows, 1);
 }
 

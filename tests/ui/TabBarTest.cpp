@@ -129,10 +129,10 @@ TEST_F(TabBarTest, TabsShowTheirCaptionOrTheirIcon) {
     screen.show(holder);
     screen.canvas().iconStep = 24;
     bar.setBounds(0, 200, 319, 239);  // 40 high: radius 13, icons up to 27
-    EXPECT_TRUE(bar.button(0)->captionShown());
+    EXPECT_TRUE(bar.button(0)->caption.isVisible());
     EXPECT_EQ(bar.button(0)->caption.text(), "Store");
     EXPECT_EQ(bar.button(0)->icon(), nullptr);
-    EXPECT_FALSE(bar.button(1)->captionShown());  // text 901 is not in the table
+    EXPECT_FALSE(bar.button(1)->caption.isVisible());  // text 901 is not in the table
     ASSERT_NE(bar.button(1)->icon(), nullptr);
     EXPECT_EQ(bar.button(1)->iconSize(), 24);
     EXPECT_EQ(bar.button(1)->cornerRadius(), 13);

@@ -102,9 +102,4 @@ void Camera3D::applyLookAt(const FixedVec3* eye) {
     syncFrustum(*LandmarkRenderer::instance().currentProjection(), *this);
 }
 
-void Camera3D::loadLookAt(const FixedVec3* eye) {
-    glLoadIdentity();
-    applyLookAt(eye);
-}
-
 }  // namespace korvel

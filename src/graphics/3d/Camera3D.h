@@ -50,8 +50,6 @@ public:
     // direction onto the current GL matrix, then brings the renderer's
     // frustum planes up to date for this camera.
     void applyLookAt(const FixedVec3* eye);
-    // The same after glLoadIdentity.
-    void loadLookAt(const FixedVec3* eye);
 
 private:
     void rotatePair(FixedVec3& a, FixedVec3& b, Fixed degrees);

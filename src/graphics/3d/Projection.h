@@ -39,7 +39,6 @@ public:
     const ViewVolume& volume() const { return volume_; }
     Fixed aspect() const;
     bool isDirty() const { return dirty_; }
-    const std::array<FrustumPlane, 6>& planes() const { return planes_; }
 
     int classifyBox(const Bounds& bounds) const;  // 0 outside, 1 intersecting, 2 inside
     bool isBoxVisible(const Bounds& bounds) const { return classifyBox(bounds) != 0; }

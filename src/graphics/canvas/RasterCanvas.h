@@ -225,7 +225,6 @@ private:
     void stepLine(int x0, int y0, int x1, int y1, PixelFn&& pixel);
     void traceEdge(PixelPoint a, PixelPoint b, int kind);
     void setSide(int row, bool right, int x, int kind);
-    void fillWideRows(int top, int bottom);
 
     // Shapes.
     void renderWith(FT_Outline& outline, SpanRule rule, uint32_t packed, uint32_t argb);

@@ -24,7 +24,6 @@ public:
     // Keeps a copy ("" for null); nothing happens when it is unchanged.
     void setTitle(const char* text);
     const std::string& title() const { return title_; }
-    const Rect& reservedRect() const { return reserved_; }
 
     int mode = kTitle;
     // The title button (key 30), hidden unless a screen shows it.

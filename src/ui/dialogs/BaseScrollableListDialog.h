@@ -48,7 +48,6 @@ public:
 
     bool sliding() const { return sliding_; }
     const Rect& listRect() const { return listRect_; }
-    int slideDirection() const { return slideDirection_; }
 
     ListPane listPane;
     MarkupTextPane emptyText;

@@ -33,12 +33,8 @@ public:
     void setTrack(int left, int top, int right, int bottom, int value);
     void setValue(int percent);
 
-    const Rect& decreaseArea() const { return decreaseArea_; }
-    const Rect& increaseArea() const { return increaseArea_; }
     const Rect& middleArea() const { return middleArea_; }
     const Rect& frameRect() const { return frameRect_; }
-    int frameRadius() const { return frameRadius_; }
-    const Rect& trackRect() const { return trackRect_; }
     const Rect& fillRect() const { return fillRect_; }
     int value() const { return value_; }
 

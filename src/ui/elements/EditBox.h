@@ -29,7 +29,6 @@ public:
     virtual void setShown(bool shown);
 
     const Rect& deleteKeyRect() const { return deleteKeyRect_; }
-    int flagSize() const { return flagSize_; }
 
     EditField field;
     TextLabel caption;

@@ -40,7 +40,6 @@ public:
     void fadeStep();
 
     const Rect& thumb() const { return thumb_; }
-    int trackLength() const { return trackLength_; }
     // 1 fading in, 2 fading out, 0 none.
     int fadeDirection() const { return fadeDirection_; }
 

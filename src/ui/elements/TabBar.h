@@ -40,7 +40,6 @@ public:
     int cornerRadius() const { return cornerRadius_; }
     int iconSize() const { return iconSize_; }
     const Image* icon() const { return icon_; }
-    bool captionShown() const { return caption.isVisible(); }
 
     MarkupTextPane caption;
 

@@ -65,7 +65,6 @@ public:
     IconGrid* grid() const { return grid_.get(); }
     const Rect& frameRect() const { return frameRect_; }
     const Rect& gridRect() const { return gridRect_; }
-    int visibleItems() const { return visibleItems_; }
 
     IconToolBar toolBar;
     // Inset of the grid inside the area between header and tool bar.

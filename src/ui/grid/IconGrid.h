@@ -108,7 +108,6 @@ public:
     int perPage() const { return perPage_; }
     int itemCount() const { return itemCount_; }
     int gap() const { return gap_; }
-    int dragThreshold() const { return dragThreshold_; }
     int iconSize() const { return iconSize_; }
     bool landscape() const { return landscape_; }
     const GridMenuTable* table() const { return table_; }

@@ -76,7 +76,6 @@ public:
     int spaceBelow() const { return spaceBelow_; }
     int rowHeightOf(int index) const;
     bool dragging() const { return dragging_; }
-    void setDragging(bool on) { dragging_ = on; }
     bool emptyTextVisible() const { return emptyText_.isVisible(); }
     const std::string& emptyText() const { return emptyText_.text(); }
     int emptyTextId() const { return emptyTextId_; }
@@ -84,7 +83,6 @@ public:
     // How many rows were built since the last reset of the count.
     uint64_t rowsBuilt() const { return rowsBuilt_; }
     void resetRowsBuilt() { rowsBuilt_ = 0; }
-    bool imageTimerActive() const { return imageTimerActive_; }
 
     ListScrollBar* scrollBar = nullptr;
     uint32_t holdThreshold = 0;

@@ -33,7 +33,6 @@ public:
     RowItem* item() const { return item_; }
     const Rect& iconRect() const { return iconRect_; }
     const Rect& secondaryIconRect() const { return secondaryIconRect_; }
-    UIPoint overlayPos() const { return overlayPos_; }
     const TextLabel& titleLabel() const { return titleLabel_; }
     const TextLabel& extraLabel() const { return extraLabel_; }
     const TextLabel& numberLabel() const { return numberLabel_; }

@@ -27,7 +27,6 @@ public:
     void releaseImages() override;
 
     const Rect& iconRect() const { return iconRect_; }
-    const Rect& stateIconRect() const { return stateIconRect_; }
     const TextLabel& label() const { return label_; }
     const RowImage& stateIcon() const { return stateIcon_; }
     int iconSize() const { return iconSize_; }
