@@ -50,9 +50,7 @@ public:
     void commit();
 
     int lastKey() const { return lastKey_; }
-    int tapCount() const { return tapCount_; }
     bool hebrew() const { return table_ != kLatin; }
-    uint32_t commitTimer() const { return commitTimer_.id(); }
 
     static const Row kLatin[10];
     static const Row kHebrew[10];
