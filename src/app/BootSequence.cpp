@@ -474,6 +474,9 @@ BootSequence::Next BootSequence::mapScreen() {
         return Next::Go;
     }
     std::lock_guard<platform::RecursiveLock> guard(ports_.ui.applicationLock());
+    // The configuration's font size for the screen's shape, now that the
+    // OEM configuration is read.
+    stack->canvas().setOrientationSource(ports_.platform.appConfig.get());
     stack->canvas().updateOrientationFontSize();
     ports_.startUp.screenEnabled = false;
     ports_.screens.mapScreen = screen;

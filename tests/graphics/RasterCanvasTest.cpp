@@ -196,11 +196,10 @@ TEST_F(RasterOpsTest, DefaultFontSizeFollowsTheScreenOrientation) {
     canvas.dpi = 72;
     canvas.updateOrientationFontSize();
     EXPECT_EQ(canvas.defaultFontSize, 8);
-    canvas.setOrientationSource(&config, 480, 800);
-    canvas.updateOrientationFontSize();
+    canvas.setOrientationSource(&config);
+    canvas.resize(480, 800);
     EXPECT_EQ(canvas.defaultFontSize, 18);  // "Portrait"
-    canvas.setOrientationSource(&config, 800, 480);
-    canvas.resize(32, 32);
+    canvas.resize(800, 480);
     EXPECT_EQ(canvas.defaultFontSize, 16);  // "Landscape"
     canvas.dpi = 144;
     canvas.updateOrientationFontSize();

@@ -277,17 +277,15 @@ void RasterCanvas::computeIconSize() {
     if (iconSize - iconStep < 4) iconSize = iconStep + 4;
 }
 
-void RasterCanvas::setOrientationSource(const AppConfig* config, int screenWidth, int screenHeight) {
+void RasterCanvas::setOrientationSource(const AppConfig* config) {
     config_ = config;
-    screenWidth_ = screenWidth;
-    screenHeight_ = screenHeight;
 }
 
 void RasterCanvas::updateOrientationFontSize() {
     defaultFontSize = pointsToPixels(kDefaultFontPoints);
     if (config_ == nullptr) return;
     uint16_t points = 0;
-    if (config_->lookupNumber(screenWidth_ <= screenHeight_ ? "Portrait" : "Landscape", points)) {
+    if (config_->lookupNumber(width_ <= height_ ? "Portrait" : "Landscape", points)) {
         defaultFontSize = pointsToPixels(points);
     }
 }

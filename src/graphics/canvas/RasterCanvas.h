@@ -92,9 +92,9 @@ public:
     void fillGradientRect(int x0, int y0, int x1, int y1);
     void drawFormattedText(int x, int y, const char* format, std::initializer_list<FormatArg> args) override;
     void computeIconSize();
-    // The screen's orientation picks the "Portrait" or "Landscape" font size
-    // of the configuration, when both are given.
-    void setOrientationSource(const AppConfig* config, int screenWidth, int screenHeight);
+    // The screen canvas's shape picks the "Portrait" or "Landscape" font size
+    // of this configuration (none: the 8-point default).
+    void setOrientationSource(const AppConfig* config);
     void updateOrientationFontSize();
     int pointsToPixels(int points) const;
 
@@ -285,8 +285,6 @@ private:
     RightToLeftTextShaper shaper_;
     TextShaper reorderer_;
     const AppConfig* config_ = nullptr;
-    int screenWidth_ = 0;
-    int screenHeight_ = 0;
 };
 
 }  // namespace korvel
