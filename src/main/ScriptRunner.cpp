@@ -225,7 +225,7 @@ std::optional<int> ScriptRunner::runLine(ScreenDriver& driver, const std::string
                 name == "wait-follow" || name == "wait-away" || name == "wait-frame" || name == "wait-arrival" ||
                 name == "wait-list" || name == "wait-routing" || name == "wait-front" || name == "wait-end" ||
                 name == "wait-settled" || name == "wait-search" || name == "wait-answered" || name == "wait-heard" ||
-                name == "wait-landmarks") &&
+                name == "wait-landmarks" || name == "wait-traffic") &&
                numbers(words, 1, n) && n[0] >= 0) {
         resumeAt_ = Clock::now() + std::chrono::milliseconds(n[0]);
         awaited_ = name.substr(5);

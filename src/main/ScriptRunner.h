@@ -5,6 +5,7 @@
 //   expect-keyboard LAYOUT | print-dialog | pixel X Y |
 //   shot FILE.png | gps FILE [TIMES] | wait-fix MS | wait-follow MS |
 //   wait-frame MS | wait-landmarks MS | wait-settled MS | wait-search MS |
+//   wait-traffic MS |
 //   speak NAME | card away |
 //   card back | search hold | search release | connection hold |
 //   connection release | answer hold | answer release | network hold |
@@ -28,7 +29,8 @@
 // full quality: no frame is queued or drawn, none is still to come, and the
 // pane took the last one (a shot after a key shows what the key did).
 // `wait-search MS` until the search screen on top has ended its last search
-// and shows its results.
+// and shows its results. `wait-traffic MS` until the route finder's traffic
+// table holds the events a feed handed over.
 // `expect-title "TEXT"` fails unless the top screen's header shows TEXT.
 // `pixel X Y` prints `pixel X Y VALUE`, the RGB565 value (four hex digits)
 // of that pixel of the screen as a shot would show it.

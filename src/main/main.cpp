@@ -28,6 +28,7 @@
 #include "main/ScreenDriver.h"
 #include "main/ScriptRunner.h"
 #include "navigation/routing/RouteFinderThread.h"
+#include "navigation/traffic/TrafficControl.h"
 #include "platform/ConnectionManager.h"
 #include "platform/DeviceLocations.h"
 #include "platform/linux/ShellSocket.h"
@@ -320,6 +321,13 @@ int runProgram(const ProgramOptions& options) {
     });
     script.setCondition("routing", [&app] {
         return app.navigation().routing && app.navigation().routing->finder().worker().state() == SearchState::Running;
+    });
+    // The route finder's traffic table holds a feed's events: the hand-over
+    // of the import's thread was taken (all its events at once).
+    script.setCondition("traffic", [&app] {
+        const TrafficTable* table =
+            app.navigation().routing ? app.navigation().routing->traffic().trafficTable() : nullptr;
+        return table != nullptr && table->count() > 0;
     });
     script.setCondition("away", [&app, &framesWhenAway] {
         MapDialog* map = mapDialog(app);
