@@ -745,9 +745,15 @@ void MapView::finishCycle() {
     drawnIconSize_ = painter_.overlayIconSize;
     drawnMarkers_.assign(markers.begin(), markers.end());
     drawnLandmarks_.assign(landmarks.begin(), landmarks.begin() + landmarkCount);
+    drawnIcons_ = painter_.drawnIcons();
     if (changed) framesChanged_.fetch_add(1);
     framesDrawn_.fetch_add(1);
     host_.frameReady();
+}
+
+std::vector<OverlayPainter::DrawnIcon> MapView::frontFrameIcons() {
+    std::lock_guard<platform::RecursiveLock> lock(host_.applicationLock());
+    return drawnIcons_;
 }
 
 MapPoint MapView::frontFrameToWorld(int32_t x, int32_t y) {

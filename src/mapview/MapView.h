@@ -161,6 +161,9 @@ public:
     MapPoint frontFrameToWorld(int32_t x, int32_t y);
     // The frame pixel of a world position in the front frame.
     MapPoint worldToFrontFrame(int32_t x, int32_t y);
+    // The icons (traffic signs, speed cameras) the front frame drew, with
+    // their frame pixels: the painter's own list is the frame it is drawing.
+    std::vector<OverlayPainter::DrawnIcon> frontFrameIcons();
     // The published frame pixels of the route's start and destination and
     // of the route points, taken together under the application lock.
     struct RouteMarks {
@@ -277,6 +280,7 @@ private:
     int drawnIconSize_;
     std::vector<PoiMarker> drawnMarkers_;
     std::vector<LandmarkRecord> drawnLandmarks_;
+    std::vector<OverlayPainter::DrawnIcon> drawnIcons_;
 };
 
 }  // namespace korvel

@@ -326,7 +326,7 @@ std::vector<NamedField> MapDialog::namedFields() const {
     }
     // Where on the screen the last frame drew the signs of traffic events,
     // by their icon, and the speed cameras.
-    for (const OverlayPainter::DrawnIcon& icon : painter_->drawnIcons()) {
+    for (const OverlayPainter::DrawnIcon& icon : view_->frontFrameIcons()) {
         const UIPoint at = pane_->frameToScreen(icon.x, icon.y);
         const std::string place = std::to_string(at.x) + " " + std::to_string(at.y);
         if (icon.name.rfind("traffic_", 0) == 0) {
