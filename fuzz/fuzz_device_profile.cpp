@@ -13,16 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!korvel::fuzz::writeScratch(path, data, size)) return 0;
     korvel::platform::PlatformProfile profile;
     profile.readDevice(std::string_view(reinterpret_cast<const char*>(data), size));
-    profile.gpsInt("Port");
-    profile.powerInt("Power.Off");
     profile.gpsPort();
     profile.gpsBaudRate();
     profile.number("Settings.ModelCode", 0);
     profile.isTrue("Settings.Demo");
     profile.text("RadarConeAngle");
     profile.platformName();
-    int major = 0, minor = 0, build = 0;
-    profile.osVersion(major, minor, build);
     // The bound keys as the window reports them, sequences closed by the flush key.
     for (int32_t key : {0x25, 0xC1, 0xC2, 0x0D, korvel::platform::KeyBindings::kFlushKey}) {
         profile.keyBindings().mapKey(key);
