@@ -164,6 +164,15 @@ struct RecordedDisplay : RouteDisplay {
     std::vector<std::pair<RouteChange, RouteMarks>> changes;
 };
 
+// Gives `routing` a recorded display centred on `centre` and answers it.
+RecordedDisplay& recordDisplay(AppRouting& routing, MapPoint centre = {}) {
+    auto owned = std::make_unique<RecordedDisplay>();
+    RecordedDisplay& display = *owned;
+    display.centre = centre;
+    routing.setDisplay(std::move(owned));
+    return display;
+}
+
 // Without a fix a route starts from the display's centre; the display hears
 // the computation begin, the route found with the flags of its ends, the
 // route cleared and a failure, each with the flags as they now stand; the
@@ -173,10 +182,7 @@ TEST(AppRoutingTest, TheDisplayHearsWhatBecameOfTheRoute) {
     ASSERT_TRUE(card.written);
     ASSERT_EQ(card.app.maps().registry->scanMaps(), 1);
     AppRouting routing(card.app.routingPorts());
-    auto owned = std::make_unique<RecordedDisplay>();
-    RecordedDisplay& display = *owned;
-    display.centre = card.north(card.west, 100);
-    routing.setDisplay(std::move(owned));
+    RecordedDisplay& display = recordDisplay(routing, card.north(card.west, 100));
     const auto lastChange = [&display] {
         return display.changes.empty() ? RouteChange{} : display.changes.back().first;
     };
@@ -233,10 +239,7 @@ TEST(AppRoutingTest, ADestinationByAnUnsafeRoadIsAskedAbout) {
     card.app.stores().settings->setSetting("BlockUnsafeRoads", "true");
     card.app.stores().settings->setSetting("PromptUnsafeRoads", "true");
     AppRouting routing(card.app.routingPorts());
-    auto owned = std::make_unique<RecordedDisplay>();
-    RecordedDisplay& display = *owned;
-    display.centre = card.north(card.west, 100);
-    routing.setDisplay(std::move(owned));
+    RecordedDisplay& display = recordDisplay(routing, card.north(card.west, 100));
     DialogStack& stack = *card.app.dialogStack();
     // Just south of the road a quarter of the way from the middle to the east.
     const MapPoint middle = card.map.position(card.middle), east = card.map.position(card.east);
@@ -282,10 +285,7 @@ TEST(AppRoutingTest, AdventureModeShowsTheWayToTheDestination) {
     ASSERT_EQ(card.app.maps().registry->scanMaps(), 1);
     card.app.navigation().adventureMode = true;
     AppRouting routing(card.app.routingPorts());
-    auto owned = std::make_unique<RecordedDisplay>();
-    RecordedDisplay& display = *owned;
-    display.centre = card.north(card.west, 100);
-    routing.setDisplay(std::move(owned));
+    RecordedDisplay& display = recordDisplay(routing, card.north(card.west, 100));
 
     const MapPoint target = card.north(card.east, 100);
     routing.navigateTo(target, "East");
@@ -329,10 +329,7 @@ TEST(AppRoutingTest, AnItineraryInAdventureModeShowsTheWayOverItsStops) {
     ASSERT_EQ(card.app.maps().registry->scanMaps(), 1);
     card.app.navigation().adventureMode = true;
     AppRouting routing(card.app.routingPorts());
-    auto owned = std::make_unique<RecordedDisplay>();
-    RecordedDisplay& display = *owned;
-    display.centre = card.north(card.west, 100);
-    routing.setDisplay(std::move(owned));
+    RecordedDisplay& display = recordDisplay(routing, card.north(card.west, 100));
     DBManager db;
     AdventureItineraryHost host;
     Itinerary itinerary(routing.finder(), host, db);
@@ -368,9 +365,7 @@ TEST(AppRoutingTest, AVehicleOffTheRoadsIsShownItsWayFromTheRoad) {
     ASSERT_TRUE(card.written);
     ASSERT_EQ(card.app.maps().registry->scanMaps(), 1);
     AppRouting routing(card.app.routingPorts());
-    auto owned = std::make_unique<RecordedDisplay>();
-    RecordedDisplay& display = *owned;
-    routing.setDisplay(std::move(owned));
+    RecordedDisplay& display = recordDisplay(routing);
     const MapPoint car = card.north(card.middle, 300);
     const RoadPick road = routing.nearestRoad(car, 0);
     ASSERT_TRUE(road.valid());
