@@ -200,23 +200,36 @@ TEST(FavouriteRecordWebpage, SchemeIsAddedOnlyWhenMissing) {
 }
 
 TEST_F(FavouritesStore, BoxQueriesTreatEdgesAndEndTimes) {
-    int64_t now = 0;
-    ASSERT_EQ(DatabaseClock(db).nowSeconds(now), 0);
     FavouriteRecord edge = place("Edge", 47.0, 9.0);
     FavouriteRecord endsNow = place("Ends now", 47.1, 9.1);
-    endsNow.timeEnd = uint32_t(now);
     FavouriteRecord outside = place("Outside", 48.0, 9.1);
     for (FavouriteRecord* r : {&edge, &endsNow, &outside}) {
         ASSERT_TRUE(store->addFavourite(*r, 0, false));
     }
-    auto list = store->favouritesInBox(degreesToUnitsD(9.0), degreesToUnitsD(47.5), degreesToUnitsD(9.5),
-                                       degreesToUnitsD(47.0));
+    // The queries compare end times with the database's clock when they run. "Ends now" must end in
+    // the very second they run in, so a try whose second turned over on the way is made again.
+    std::unique_ptr<SortedPointList> list;
+    std::vector<int32_t> categories;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        int64_t now = 0;
+        ASSERT_EQ(DatabaseClock(db).nowSeconds(now), 0);
+        ASSERT_EQ(executeBound(db, "UPDATE favourites SET timeEnd = ?1 WHERE favouriteId = ?2;",
+                               {now, endsNow.favouriteId}),
+                  0);
+        list = store->favouritesInBox(degreesToUnitsD(9.0), degreesToUnitsD(47.5), degreesToUnitsD(9.5),
+                                      degreesToUnitsD(47.0));
+        categories = store->categoriesWithFavouritesInBox(6, degreesToUnitsD(9.1), degreesToUnitsD(47.1), 100);
+        int64_t after = 0;
+        ASSERT_EQ(DatabaseClock(db).nowSeconds(after), 0);
+        if (after == now) {
+            break;
+        }
+    }
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->size(), 1u);
     EXPECT_EQ((*list)[0].name, "Edge");
     EXPECT_EQ((*list)[0].iconName, "personal");
-    EXPECT_EQ(store->categoriesWithFavouritesInBox(6, degreesToUnitsD(9.1), degreesToUnitsD(47.1), 100),
-              std::vector<int32_t>{1});
+    EXPECT_EQ(categories, std::vector<int32_t>{1});
 
     auto all = store->pointItemsOfCategory(0);
     ASSERT_EQ(all->size(), 3u);
