@@ -213,9 +213,9 @@ TEST_F(FavouritesStore, BoxQueriesTreatEdgesAndEndTimes) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         int64_t now = 0;
         ASSERT_EQ(DatabaseClock(db).nowSeconds(now), 0);
-        ASSERT_EQ(executeBound(db, "UPDATE favourites SET timeEnd = ?1 WHERE favouriteId = ?2;",
-                               {now, endsNow.favouriteId}),
-                  0);
+        ASSERT_EQ(
+            executeBound(db, "UPDATE favourites SET timeEnd = ?1 WHERE favouriteId = ?2;", {now, endsNow.favouriteId}),
+            0);
         list = store->favouritesInBox(degreesToUnitsD(9.0), degreesToUnitsD(47.5), degreesToUnitsD(9.5),
                                       degreesToUnitsD(47.0));
         categories = store->categoriesWithFavouritesInBox(6, degreesToUnitsD(9.1), degreesToUnitsD(47.1), 100);
