@@ -2,6 +2,7 @@
 
 #include "core/threading/LockUnless.h"
 #include "core/threading/TimerThread.h"
+#include "geometry/ScaleRuler.h"
 #include "graphics/3d/LandmarkRenderer.h"
 #include "render/Clipper.h"
 
@@ -240,6 +241,12 @@ void MapView::setShownStreetNames(const std::string& first, const std::string& s
     std::lock_guard<std::recursive_mutex> lock(viewLock_);
     requested_.shownStreets[0] = first;
     requested_.shownStreets[1] = second;
+}
+
+void MapView::setRuler(int32_t width, bool metric) {
+    std::lock_guard<std::recursive_mutex> lock(viewLock_);
+    requested_.rulerWidth = width;
+    requested_.metricRuler = metric;
 }
 
 bool MapView::requestedBuildings() {
@@ -520,8 +527,8 @@ bool MapView::setupCycle() {
     MapRenderer::setFrameSize(painter_.width(), frameHeight_);
     MapRenderer::setScreenAnchor(view.anchorX, view.anchorY);
     setupView();
-    // What the scale bar would show: a hundred pixels in metres.
-    painter_.zoomLevel = static_cast<int32_t>(scale() * 0.1852f * 100.0f + 0.5f);
+    // The distance the scale bar shows at the projected scale.
+    painter_.zoomLevel = int32_t(chooseRuler(view.rulerWidth, scale(), view.metricRuler).roundDistance);
     if (abort.load()) return false;
     if ((layerMask & kImageryFirst) && aerialShown_) {
         aerialLayer_.composeInto(reinterpret_cast<uint8_t*>(painter_.pixels()), painter_.width(), painter_.height());

@@ -88,6 +88,10 @@ public:
     // The two street names the screen shows beside the map, which the map
     // then does not label; taken by the next frame.
     void setShownStreetNames(const std::string& first, const std::string& second);
+    // The map screen's scale bar (its width in pixels and units): the
+    // distance it shows at the drawn scale is the zoom level that decides
+    // which favourites the frames from the next on draw.
+    void setRuler(int32_t width, bool metric);
 
     // The view last asked for through the setters (read under the view lock).
     bool requestedBuildings();
@@ -219,6 +223,9 @@ private:
         bool navigating = false;
         int32_t dpi = 0;  // 0: the painter keeps its own
         std::string shownStreets[2];
+        // A bar of 100 pixels in metres until a map screen lays its ruler out.
+        int32_t rulerWidth = 134;
+        bool metricRuler = true;
     };
 
     static void settleCallback(uint32_t id, void* argument);

@@ -357,11 +357,16 @@ void MapPane::layoutControls(bool /*widthChanged*/) {
     buttons_[kGpsStatusButton].setFlag(kFlagVisible, mode_ != MapPaneMode::Navigation &&
                                                          mode_ != MapPaneMode::ExpandedFromNavigation &&
                                                          mode_ != MapPaneMode::CursorFromFreeMap);
-    scaleBar_.scale = scale;
     scaleBar_.setBounds(left, b.bottom - s, left + room * 80 / 100 - 1, b.bottom - 2);
-    lastScaleShown_ = scale;
-    scaleBar_.stale = true;
+    layoutScaleBar(scale);
     scaleBar_.setFlag(kFlagVisible, mode_ != MapPaneMode::Navigation && mode_ != MapPaneMode::ExpandedFromNavigation);
+}
+
+void MapPane::layoutScaleBar(float atScale) {
+    lastScaleShown_ = atScale;
+    scaleBar_.scale = atScale;
+    scaleBar_.layout();
+    if (view_ != nullptr) view_->setRuler(scaleBar_.width(), ScaleBar::metric());
 }
 
 void MapPane::paint(RasterCanvas& canvas) {
@@ -375,11 +380,7 @@ void MapPane::paint(RasterCanvas& canvas) {
         child->setFlag(kFlagDirty, true);
     }
     const float drawn = view_ != nullptr ? view_->requestedScale() : scale;
-    if (drawn != lastScaleShown_) {
-        lastScaleShown_ = drawn;
-        scaleBar_.scale = drawn;
-        scaleBar_.layout();
-    }
+    if (drawn != lastScaleShown_) layoutScaleBar(drawn);
     scaleBar_.stale = true;
     targetMarker_.stale = true;
     cursorMarker_.stale = true;

@@ -296,6 +296,9 @@ private:
     float scaleToShow(const MapRect& box, int fillPercent) const;
     void showBox(const MapRect& box, float boxScale);
     void layoutControls(bool widthChanged);
+    // Lays the scale bar out for the scale and hands the view its width and
+    // units, which make the drawing's zoom level.
+    void layoutScaleBar(float atScale);
     void copyFrame(RasterCanvas& canvas);
     void paintFlags(RasterCanvas& canvas);
     void startHighlight();

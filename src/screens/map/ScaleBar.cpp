@@ -1,5 +1,6 @@
 #include "screens/map/ScaleBar.h"
 
+#include "geometry/ScaleRuler.h"
 #include "graphics/canvas/PixelRules.h"
 #include "graphics/canvas/RasterCanvas.h"
 #include "graphics/text/Font.h"
@@ -7,87 +8,39 @@
 #include "ui/text/UiFonts.h"
 #include "ui/theme/UIScheme.h"
 
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 
 namespace korvel {
 
 namespace {
 
-struct RoundRow {
-    int32_t metricValue;
-    const char* metricUnit;
-    int32_t imperialValue;
-    const char* imperialUnit;
-};
-
-constexpr std::array<RoundRow, ScaleBar::kRows> kTable = {{
-    {20, "m", 20, "yd"},      {50, "m", 50, "yd"},        {100, "m", 100, "yd"},       {200, "m", 200, "yd"},
-    {500, "m", 500, "yd"},    {1000, "m", 1000, "yd"},    {2000, "m", 2000, "yd"},     {5000, "m", 5000, "yd"},
-    {10, "km", 4, "mi"},      {20, "km", 10, "mi"},       {50, "km", 20, "mi"},        {100, "km", 50, "mi"},
-    {200, "km", 100, "mi"},   {500, "km", 200, "mi"},     {1000, "km", 500, "mi"},     {2000, "km", 1000, "mi"},
-    {5000, "km", 2000, "mi"}, {20000, "km", 10000, "mi"}, {100000, "km", 50000, "mi"},
-}};
-
-constexpr double kMetresPerUnit = 0.1852, kMetresPerYard = 0.9144;
 constexpr int kUnset = -1;
-
-bool metric() {
-    return toolkitEnvironment().distanceUnits() == "kph";
-}
-
-double metres(int32_t value, const char* unit) {
-    const std::string_view u = unit;
-    if (u == "km") return value * 1000.0;
-    if (u == "yd") return value * kMetresPerYard;
-    if (u == "mi") return value * 1760.0 * kMetresPerYard;
-    return value;
-}
-
-double rowMetres(int row, bool inMetric) {
-    const RoundRow& r = kTable[size_t(row)];
-    return inMetric ? metres(r.metricValue, r.metricUnit) : metres(r.imperialValue, r.imperialUnit);
-}
 
 }  // namespace
 
-// From the largest row down, the first round distance the bar's room holds;
-// below the smallest row the smallest, so the ruler may outgrow its room,
-// and above the largest the largest.
-ScaleBar::Choice ScaleBar::choose(float atScale) const {
-    const int w = bounds_.right - bounds_.left + 1;
-    Choice c{};
-    c.barMax = w * 75 / 100;
-    c.maxDistance = float(double(c.barMax) * double(atScale) * kMetresPerUnit);
-    const bool inMetric = metric();
-    int row = kRows - 1;
-    while (row > 0 && rowMetres(row, inMetric) > double(c.maxDistance)) --row;
-    c.row = row;
-    c.roundDistance = float(rowMetres(row, inMetric));
-    return c;
+bool ScaleBar::metric() {
+    return toolkitEnvironment().distanceUnits() == "kph";
+}
+
+int32_t ScaleBar::width() const {
+    return bounds_.right - bounds_.left + 1;
 }
 
 int32_t ScaleBar::roundDistanceFor(float atScale) const {
-    return int32_t(choose(atScale).roundDistance);
+    return int32_t(chooseRuler(width(), atScale, metric()).roundDistance);
 }
 
 void ScaleBar::layout() {
-    const Choice c = choose(scale);
+    const RulerChoice c = chooseRuler(width(), scale, metric());
     barMax = c.barMax;
     maxDistance = c.maxDistance;
     roundDistance = c.roundDistance;
-    roundIndex = c.row;
-    const RoundRow& r = kTable[size_t(roundIndex)];
-    const bool inMetric = metric();
-    const int32_t value = inMetric ? r.metricValue : r.imperialValue;
-    const char* unit = inMetric ? r.metricUnit : r.imperialUnit;
     char text[64];
-    std::snprintf(text, sizeof text, "%d%s", value / 2, unit);
+    std::snprintf(text, sizeof text, "%d%s", c.value / 2, c.unit);
     halfLabel = text;
-    std::snprintf(text, sizeof text, "%d%s", value, unit);
+    std::snprintf(text, sizeof text, "%d%s", c.value, c.unit);
     fullLabel = text;
 }
 

@@ -12,14 +12,16 @@ namespace korvel {
 
 class ScaleBar : public BufferedElement {
 public:
-    static constexpr int kRows = 19;
-
     // Chooses the round distance for the scale and the element's width.
     void layout();
     void setBounds(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
     using UIElement::setBounds;
     // The round distance in metres the bar would show at the scale.
     int32_t roundDistanceFor(float atScale) const;
+    // The bar's width in pixels and whether it measures in metric units:
+    // what the map drawing needs to make the bar's choice itself.
+    int32_t width() const;
+    static bool metric();
     void paint(RasterCanvas& canvas) override;
 
     // World units per pixel, set by the map pane before each layout.
@@ -27,17 +29,9 @@ public:
     int32_t barMax = 0;
     float maxDistance = 0;
     float roundDistance = 0;
-    int32_t roundIndex = 0;
     std::string halfLabel, fullLabel;
 
 private:
-    struct Choice {
-        int32_t barMax;
-        float maxDistance;
-        float roundDistance;
-        int32_t row;
-    };
-    Choice choose(float atScale) const;
     void paintSegments(RasterCanvas& canvas, int length);
     void paintLabels(RasterCanvas& canvas, int length);
 };

@@ -1534,6 +1534,25 @@ TEST_F(MapDialogTest, LabelsAndIconsAreDrawnAtTheScreensDensity) {
     EXPECT_GE(compared, 4);
 }
 
+// The zoom level that decides which favourites are drawn is the round
+// distance the screen's scale bar shows, in the bar's units and for its width.
+TEST_F(MapDialogTest, TheDrawnZoomLevelIsTheScaleBarsDistance) {
+    struct Case {
+        int width;
+        const char* units;
+        float scale;
+        int32_t metres;
+    };
+    for (const Case& c : {Case{800, "kph", 8.0f, 200}, Case{800, "mph", 8.0f, 457}, Case{320, "kph", 8.0f, 100},
+                          Case{800, "kph", 40.0f, 2000}}) {
+        host.settings["DistanceUnits"] = c.units;
+        MapDialog& map = open(c.width, 480);
+        ASSERT_TRUE(showView(map, {5712000, 28284000}, c.scale)) << c.width << c.units;
+        EXPECT_EQ(map.pane().scaleBar().roundDistanceFor(c.scale), c.metres) << c.width << c.units << c.scale;
+        EXPECT_EQ(map.mapView().painter().zoomLevel, c.metres) << c.width << c.units << c.scale;
+    }
+}
+
 // The streets the guidance display names (the road driven in the action
 // bar, the next one in its pane) are not labelled on the map as well.
 TEST_F(MapDialogTest, StreetsTheGuidanceDisplayNamesAreNotLabelledOnTheMap) {
