@@ -145,7 +145,7 @@ void StoreListDialog::onTick() {
     bool entries = false;
     {
         std::unique_lock<std::mutex> lock = lockResults();
-        if (!loaded_) {
+        if (!loaded_ || !rowsOfWholeList_) {
             return;
         }
         entries = !entries_.empty();
@@ -227,6 +227,7 @@ void StoreListDialog::fillResults(bool /*queryEmpty*/) {
         }
     }
     resultPane.container().setItems(&resultItems, 0);
+    rowsOfWholeList_ = loaded_;
     if (mode_ != kModeCatalogue && loaded_) {
         bottomBar.rightButton.setFlag(kFlagVisible, totalToDownload(installRows_).toDownload != 0);
     }

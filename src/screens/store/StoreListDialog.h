@@ -85,8 +85,12 @@ private:
     std::vector<std::unique_ptr<TabEntry>> tabEntries_;
     int iconSize_ = 0;
     bool iconsRequested_ = false;
-    // Mode 1 asks the install question by itself once its list is there.
+    // Mode 1 asks the install question by itself once its list is there
+    // and its rows were made from the whole list: the service marks the list
+    // complete before the screen has refreshed its rows, and a question
+    // asked from rows of a list still coming would find nothing to download.
     bool autoInstall_ = false;
+    bool rowsOfWholeList_ = false;
 };
 
 }  // namespace korvel
