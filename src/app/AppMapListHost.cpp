@@ -11,6 +11,8 @@
 #include "mapview/MapView.h"
 #include "screens/map/MapDialog.h"
 #include "screens/map/MapPane.h"
+#include "screens/search/SearchHost.h"
+#include "search/RecentDestination.h"
 #include "search/SearchEngines.h"
 #include "storage/DBManager.h"
 #include "ui/DialogStack.h"
@@ -36,7 +38,7 @@ MapDialog* AppMapListHost::mapScreen() const {
 }
 
 void AppMapListHost::setActiveCountry(uint16_t country) {
-    if (MapDialog* screen = mapScreen()) screen->mapView().setActiveCountry(country, 0xFFFF, true);
+    ports_.search.setActiveCountry(country, kNoState);
 }
 
 void AppMapListHost::setMapView(int32_t x, int32_t y, float scale) {

@@ -10,18 +10,21 @@ namespace korvel {
 class AppEnvironment;
 class AppUiThread;
 class MapDialog;
+class SearchHost;
 struct MapsWing;
 struct NavigationWing;
 struct ScreensWing;
 
 // The maps with their registry, the route finder that reads them, the map
-// screen, the installed data's folders and the event queue.
+// screen, the installed data's folders, the event queue and the search
+// screens' host, which makes a country current.
 struct MapListPorts {
     const MapsWing& maps;
     const NavigationWing& navigation;
     const ScreensWing& screens;
     const AppEnvironment& environment;
     AppUiThread& ui;
+    SearchHost& search;
 };
 
 class AppMapListHost : public MapListHost, public MapInfoSource {
@@ -33,6 +36,8 @@ public:
     MapSearchAttachment* searchAttachment() override;
     bool mapScreenExists() override { return mapScreen() != nullptr; }
     void forgetCentrePick() override;
+    // The country of an activated map becomes current, with the state last
+    // chosen on it, as when the user picks it in the search screens.
     void setActiveCountry(uint16_t country) override;
     void setMapView(int32_t x, int32_t y, float scale) override;
     void requestMapRedraw() override;

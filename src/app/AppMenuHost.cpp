@@ -99,7 +99,7 @@ UIDialog* favouriteCategories(const FavouritesContext& context, int mode) {
 
 AppMenuHost::AppMenuHost(const MenuHostPorts& ports)
     : ports_(ports),
-      mapList_({ports.maps, ports.navigation, ports.screens, ports.environment, ports.ui}),
+      mapList_({ports.maps, ports.navigation, ports.screens, ports.environment, ports.ui, ports.search}),
       mapTemplates_(ports.stores, ports.screens, ports.environment,
                     [&mapScreen = ports.mapScreen] { return mapScreen.startTemplatePath(); }) {}
 

@@ -30,6 +30,7 @@
 #include "screens/map/MapDialog.h"
 #include "screens/map/RoutingConfirmationDialog.h"
 #include "screens/menus/NavigationMenuDialog.h"
+#include "search/RecentDestination.h"
 #include "storage/DBManager.h"
 #include "storage/SettingsStore.h"
 #include "storage/UserSchema.h"
@@ -230,6 +231,16 @@ TEST_F(ItineraryRunTest, TheMapListsChoiceReachesTheRouteFinder) {
     entry.mapFile->registryFlags &= ~MapFlags::Chosen;
     app_->menus().mapList().rebuildMapAdjacency();
     EXPECT_EQ(finder.maps().entryForId(id), nullptr);
+}
+
+// A map activated in the map list makes its country current, for the map
+// and for the address search.
+TEST_F(ItineraryRunTest, AnActivatedMapsCountryBecomesCurrent) {
+    MapRegistry& registry = *app_->maps().registry;
+    MapFile& map = *registry.entry(0)->mapFile;
+    registry.currentCountry = kNoState;
+    app_->menus().mapList().setActiveCountry(map.getFirstCountry());
+    EXPECT_EQ(registry.currentCountry, map.getFirstCountry());
 }
 
 TEST_F(ItineraryRunTest, ThePreviewRoutesEveryLegThroughTheEvents) {
