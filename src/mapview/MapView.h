@@ -137,7 +137,6 @@ public:
     std::recursive_mutex& viewLock() { return viewLock_; }
     WorldRaster& worldRaster() { return worldRaster_; }
     RasterLayer& rasterLayer() { return rasterLayer_; }
-    AerialImageryLayer& aerialLayer() { return aerialLayer_; }
     OverlayPainter& painter() { return painter_; }
     // What the view asks of the program; its panes ask it too.
     MapViewHost& host() { return host_; }

@@ -176,7 +176,6 @@ public:
     // Scopes the request to area n's data (-2: the whole map); false when
     // the area has no data.
     bool selectArea(int32_t n);
-    int32_t areaScope() const { return areaScope_; }
     // The selected area's data in the area section: [start, end).
     uint32_t scopeStart() const { return scopeStart_; }
     uint32_t scopeEnd() const { return scopeEnd_; }

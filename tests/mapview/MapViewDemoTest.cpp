@@ -199,7 +199,6 @@ TEST_F(MapViewDemoTest, AMovingViewTurnsTheAerialPhotographsBySectors) {
             EXPECT_EQ(view_->rasterLayer().orientation.letter, c.letter);
         }
         ASSERT_EQ(drawnMask(), MapView::kImageryMask & ~MapRenderer::kLabels);
-        EXPECT_EQ(view_->aerialLayer().orientation.letter, c.letter);
         EXPECT_EQ(view_->drawnRotation, c.turned);
         // Pixel probes: the photographs' colour at the centre fills the
         // frame but for the map's own marks.

@@ -323,8 +323,13 @@ TEST_F(MapSearchEngineTest, AreaDataCoversTheSubtree) {
     EXPECT_EQ(offsetsIn(3), expected({2}));
     EXPECT_EQ(offsetsIn(1), expected({1, 2}));
     EXPECT_EQ(offsetsIn(0), expected({1, 2, 4}));
+    // The whole map drops the area's scope: no area's categories are listed.
+    std::vector<uint16_t> categories;
+    engine->categoryMask(categories);
+    ASSERT_FALSE(categories.empty());
     EXPECT_FALSE(engine->selectArea(MapSearchEngine::kScopeWholeMap));
-    EXPECT_EQ(engine->areaScope(), MapSearchEngine::kScopeWholeMap);
+    engine->categoryMask(categories);
+    EXPECT_TRUE(categories.empty());
 }
 
 // The folder listing stays inside the card: a folder outside it, or a

@@ -186,7 +186,7 @@ TEST_F(PoiRunnerTest, AreaPoisWalkUpWithRanks) {
     EXPECT_EQ(byName["Tankstelle Vaduz"]->address, "Ebenholz (Vaduz, Oberland)");
     EXPECT_EQ(byName["Tankstelle Schaan"]->rank, 2u);
     EXPECT_EQ(byName["Restaurant Löwen"]->rank, 3u);
-    EXPECT_EQ(engine->areaScope(), static_cast<int32_t>(areaIndex[kEbenholz]));  // reselected
+    EXPECT_EQ(runPois(kSearchAreaPois, "").records.size(), 4u) << "Ebenholz is selected again after the walk up";
 
     engine->setPoiFilters(kFood, MapSearchEngine::kAnyPoi);
     sink = std::make_unique<test::CollectingSink>();

@@ -116,11 +116,10 @@ public:
     // The route finder this monitor follows the routes of, or null (a drive
     // of a route alone).
     const RouteFinder* finder() const { return finder_; }
-    int32_t averageSpeed() const { return averageSpeed_; }
-    // Moves the average speed (km/h) by one sample; 0 is ignored.
-    void addSpeedSample(int32_t kmh);
 
 private:
+    // Moves the average speed (km/h) by one sample; 0 is ignored.
+    void addSpeedSample(int32_t kmh);
     // An announcement shows the lanes that lead to its maneuver and goes on
     // to the announcement listener.
     void onAnnouncement(const RouteSegment* maneuver) override;

@@ -64,7 +64,6 @@ public:
     const MatchRecord& record() const { return record_; }
     // Kinematic state, read by tests.
     float startSpeed() const { return u_; }
-    float acceleration() const { return a_; }
     const Hysteresis& switchCounter() const { return switch_; }
 
 private:

@@ -286,7 +286,6 @@ public:
     void applyLightMode();
     bool automaticLight() const;
     // Whether the light is about to go (counting down in the tick).
-    bool backlightReleasePending() const { return backlightReleaseMs_ >= 0; }
     static constexpr int32_t kBacklightReleaseMs = 3000;
 
     // Day and night, templates and zoom.

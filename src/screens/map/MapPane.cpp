@@ -474,20 +474,6 @@ int MapPane::visibleButtonAt(UIPoint point) const {
     return -1;
 }
 
-int MapPane::buttonCommandAt(UIPoint point) const {
-    // Zoom-in, zoom-out, position-hold, zoom-hold, tilt-up, tilt-down.
-    for (int i = 0; i < kButtonCount; ++i) {
-        const MapButton& b = buttons_[size_t(i)];
-        if (b.isVisible() && b.hasFlag(kFlagEnabled) && b.bounds().contains(point)) {
-            return buttonCommand(i);
-        }
-    }
-    if (roundSign_.isVisible() && roundSign_.bounds().contains(point)) {
-        return kRoundSign;
-    }
-    return 0;
-}
-
 int MapPane::handlePointerKind(int kind, UIPoint point) {
     if (kind == kPointerPress) {
         stopHeldAction();

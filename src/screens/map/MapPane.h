@@ -106,8 +106,6 @@ public:
     // Pen input; answers the command for the owner (0: none).
     int handlePointerKind(int kind, UIPoint point);
     void handleEvent(int kind, intptr_t code) override;
-    // The command of the visible, enabled button under the point; 0 for none.
-    int buttonCommandAt(UIPoint point) const;
     void cancelDrag();
 
     bool setView(int32_t x, int32_t y, float scale, uint16_t angle, bool redraw);

@@ -100,7 +100,6 @@ public:
     int cellCount() const { return int(cells_.size()); }
     IconGridButton* cell(int index) const;
     IconGridButton* cellByCommand(int commandId) const;
-    const GridArrangement& arrangement() const { return arrangement_; }
     const Rect& content() const { return content_; }
     int focus() const { return focus_; }
     int firstVisible() const { return firstVisible_; }

@@ -272,14 +272,26 @@ TEST_F(RouteMonitorTest, ArrivesTenMetresBeforeTheEnd) {
     EXPECT_FALSE(monitor.update(1000, false));
 }
 
-TEST_F(RouteMonitorTest, AverageSpeed) {
-    for (int kmh : {30, 0, 60, 90}) monitor.addSpeedSample(kmh);
-    EXPECT_EQ(monitor.averageSpeed(), 60);  // 30, 45, 60; the 0 is ignored
-    for (int i = 3; i < 30; ++i) monitor.addSpeedSample(60);
-    EXPECT_EQ(monitor.averageSpeed(), 60);
-    // From the 31st sample on the oldest one (30) drops out.
-    monitor.addSpeedSample(120);
-    EXPECT_EQ(monitor.averageSpeed(), 60 + 120 / 30 - 30 / 30);
+// The time to the destination is the distance at the average of the last
+// 30 speeds the receiver gave that were not 0 (whole seconds, so the speed
+// read back from it is a little high).
+TEST_F(RouteMonitorTest, TheTimeLeftIsAtTheAverageSpeed) {
+    const MapPoint from = scenario.at('A'), to = scenario.at('D');
+    monitor.startDirectGuidance(from, to);
+    gps.position = between(from, to);
+    const float metres = geoDistance(gps.position.x, gps.position.y, to.x, to.y) * 1000.0f;
+    const auto averageAfter = [&](const std::vector<int>& speeds) {
+        for (int kmh : speeds) {
+            setFix(3, float(kmh));
+            monitor.update(1000);
+        }
+        const GuidanceDisplay shown = monitor.takeDisplay();
+        return shown.info ? metres * 3.6f / float(shown.info->timeToDestination) : 0.0f;
+    };
+    EXPECT_NEAR(averageAfter({30, 0, 60, 90}), 60.0f, 1.0f);  // 30, 45, 60; the 0 is left out
+    EXPECT_NEAR(averageAfter(std::vector<int>(27, 60)), 60.0f, 1.0f);
+    // From the 31st speed on the oldest one (30) drops out.
+    EXPECT_NEAR(averageAfter({120}), 60.0f + 120.0f / 30 - 30.0f / 30, 1.0f);
 }
 
 TEST_F(RouteMonitorTest, ASimulatedDriveAnnouncesAndArrives) {

@@ -225,8 +225,11 @@ TEST_F(MotionModelTest, VehicleBehindTheMatchCatchesUpInOneSecond) {
     setFix(40, 0, 10);
     model.advanceOnRoute(0, true);
     EXPECT_NEAR(model.startSpeed(), 70.0f, 1.0f);
-    EXPECT_NEAR(model.acceleration(), -60.0f, 1.0f);
-    for (int i = 0; i < 10; ++i) model.advanceOnRoute(100, false);
+    // Slowing by 60 m/s² it has come 27.5 m after half a second, and 40 m,
+    // at 10 m/s again, after one.
+    for (int i = 0; i < 5; ++i) model.advanceOnRoute(100, false);
+    EXPECT_NEAR(metresBetween(start, model.record().position), 27.5, 0.5);
+    for (int i = 0; i < 5; ++i) model.advanceOnRoute(100, false);
     EXPECT_NEAR(metresBetween(start, model.record().position), 40.0, 0.5);
     // Then on at the GPS speed, also when the next fix is late.
     for (int i = 0; i < 10; ++i) model.advanceOnRoute(100, false);

@@ -206,6 +206,15 @@ protected:
     std::unique_ptr<TestScreen> screen;
 };
 
+// Whether a tap at the point lands on one of the pane's controls rather than
+// on the map.
+bool onAControl(const MapPane& pane, UIPoint p) {
+    for (int i = 0; i < MapPane::kButtonCount; ++i) {
+        if (pane.button(i).isVisible() && pane.button(i).bounds().contains(p)) return true;
+    }
+    return pane.roundSign().isVisible() && pane.roundSign().bounds().contains(p);
+}
+
 bool overlaps(const Rect& a, const Rect& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
@@ -694,7 +703,7 @@ TEST_F(MapDialogTest, ThePaneShowsTheViewsFrameStretchedOrNot) {
         int compared = 0;
         view.withFrontFrame([&](const uint16_t* frame, int width, int) {
             for (const UIPoint p : {UIPoint{100, 40}, UIPoint{301, 77}, UIPoint{57, 150}, UIPoint{400, 199}}) {
-                if (!pane.contains(p) || map.pane().buttonCommandAt(p) != 0) continue;
+                if (!pane.contains(p) || onAControl(map.pane(), p)) continue;
                 const int fx = stretch ? (p.x - pane.left) / 2 : p.x - pane.left;
                 const int fy = view.frameOffsetY() + (stretch ? (p.y - pane.top) / 2 : p.y - pane.top);
                 EXPECT_EQ(screen->pixel(p.x, p.y), frame[size_t(fy) * size_t(width) + size_t(fx)])
@@ -824,7 +833,7 @@ TEST_F(MapDialogTest, PickingShowsTheBubbleAndASecondTapAsksForTheObject) {
     auto find = [&](const std::function<bool(MapPoint frame)>& accept) {
         for (int y = r.top + 60; y < r.bottom - 60; y += 10) {
             for (int x = r.left + 60; x < r.right - 60; x += 10) {
-                if (pane.buttonCommandAt({x, y}) == 0 && accept(frameOf({x, y}))) return UIPoint{x, y};
+                if (!onAControl(pane, {x, y}) && accept(frameOf({x, y}))) return UIPoint{x, y};
             }
         }
         return UIPoint{-1, -1};
@@ -2014,7 +2023,9 @@ TEST_F(MapDialogTest, AutomaticLightFollowsTheManeuvers) {
     map.onRouteEvent(RouteEventRecord::guidanceInstruction(&instruction));
     screenHost.automatic = false;
     map.applyLightMode();
-    EXPECT_FALSE(map.backlightReleasePending());
+    const size_t holds = light.holds.size();
+    for (int t = 0; t <= MapDialog::kBacklightReleaseMs; t += 100) map.tick(100, 100);
+    EXPECT_EQ(light.holds.size(), holds);
     EXPECT_EQ(light.holds.back(), true);
     EXPECT_FALSE(light.releasedFlag);
 }

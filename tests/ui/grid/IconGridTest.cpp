@@ -5,6 +5,8 @@
 #include "graphics/image/Image.h"
 #include "ui/KeyCodes.h"
 
+#include <set>
+
 namespace korvel::test {
 namespace {
 
@@ -53,6 +55,16 @@ protected:
         screen.reset();
         GridTest::TearDown();
     }
+    // The columns and rows the shown cells stand in.
+    static std::pair<int, int> shape(const IconGrid& g) {
+        std::set<int> lefts, tops;
+        for (int i = 0; i < g.cellCount(); ++i) {
+            if (!g.cell(i)->isVisible()) continue;
+            lefts.insert(g.cell(i)->bounds().left);
+            tops.insert(g.cell(i)->bounds().top);
+        }
+        return {int(lefts.size()), int(tops.size())};
+    }
     UIPoint centre(int cell) const {
         const Rect& b = holder->grid.cell(cell)->bounds();
         return {(b.left + b.right) / 2, (b.top + b.bottom) / 2};
@@ -78,16 +90,12 @@ protected:
 TEST_F(IconGridTest, PagesFollowTheShownItems) {
     const GridMenuTable four = firstItems(4);
     IconGrid& g4 = show(four).grid;
-    EXPECT_EQ(g4.arrangement().pages, 1);
     EXPECT_FALSE(g4.nextArrow.isVisible());
 
     const GridMenuTable five = firstItems(5);
     IconGrid& g = show(five).grid;
     EXPECT_EQ(g.cellCount(), 5);
-    EXPECT_EQ(g.arrangement().columns, 2);
-    EXPECT_EQ(g.arrangement().rows, 2);
-    EXPECT_EQ(g.arrangement().pages, 2);
-    EXPECT_EQ(g.arrangement().positions, 6);
+    EXPECT_EQ(shape(g), std::make_pair(2, 2));
     EXPECT_EQ(g.firstVisible(), 0);
     EXPECT_EQ(g.lastVisible(), 3);
     EXPECT_TRUE(g.nextArrow.isVisible());
@@ -107,8 +115,7 @@ TEST_F(IconGridTest, LandscapeUsesTheOwnersOrderInTwoRows) {
     screen->show(holder);
     const IconGrid& g = holder->grid;
     EXPECT_TRUE(g.landscape());
-    EXPECT_EQ(g.arrangement().columns, 2);  // three, capped at 4 / 2
-    EXPECT_EQ(g.arrangement().rows, 2);
+    EXPECT_EQ(shape(g), std::make_pair(2, 2));  // three columns, capped at 4 / 2
     EXPECT_EQ(g.cell(0)->commandId, 55);
     EXPECT_EQ(g.cell(0)->itemIndex, 4);
 }
@@ -123,7 +130,8 @@ TEST_F(IconGridTest, IconSizeFitsTheCellHeight) {
         const int gaps = c.popup ? 0 : 3 * IconGrid::kMenuGap;
         const int height = 2 * c.cellHeight + gaps;
         IconGrid& g = show(four, 4, 240, 600, Rect{0, 0, 239, height - 1}, c.popup).grid;
-        ASSERT_EQ(g.arrangement().cellHeight, c.cellHeight);
+        // A cell's rectangle takes in the row below its height.
+        ASSERT_EQ(g.cell(0)->bounds().bottom - g.cell(0)->bounds().top, c.cellHeight);
         EXPECT_EQ(g.iconSize(), c.size) << c.cellHeight;
         EXPECT_EQ(g.cell(0)->iconName, std::to_string(c.size) + "/wheel");
         ASSERT_NE(g.cell(0)->icon(), nullptr);
@@ -141,7 +149,8 @@ TEST_F(IconGridTest, HiddenItemsLeaveNoGapAndBadPageSizesAreRaised) {
     EXPECT_EQ(g.perPage(), 2);
     EXPECT_EQ(g.cellCount(), 5);
     EXPECT_EQ(g.cell(1)->commandId, 53);
-    EXPECT_EQ(g.cell(1)->bounds(), g.arrangement().places[1].rect);
+    EXPECT_TRUE(g.cell(1)->isVisible()) << "beside the first, where the hidden one would stand";
+    EXPECT_EQ(g.lastVisible(), 1);
 }
 
 TEST_F(IconGridTest, MoreItemsThanAFixedTableHeldGetACellEach) {
@@ -156,8 +165,14 @@ TEST_F(IconGridTest, MoreItemsThanAFixedTableHeldGetACellEach) {
     big.items.push_back(GridMenuItem{});
     IconGrid& g = show(big, 6).grid;
     EXPECT_EQ(g.cellCount(), 40);
-    EXPECT_EQ(g.arrangement().pages, 7);
-    EXPECT_EQ(int(g.arrangement().places.size()), 40);
+    // Seven pages: the last one shows the 40th item.
+    for (int page = 1; page < 7; ++page) {
+        EXPECT_TRUE(g.nextArrow.isVisible()) << page;
+        g.pageForward();
+        after(1000);
+    }
+    EXPECT_FALSE(g.nextArrow.isVisible());
+    EXPECT_EQ(g.lastVisible(), 39);
 }
 
 TEST_F(IconGridTest, UpAndDownWrapWithinTheColumn) {
@@ -228,7 +243,8 @@ TEST_F(IconGridTest, AQuarterWidthDragTurnsAPageAndAShorterOneSlidesBack) {
     drag(centre(2), -quarter);
     after(1000);
     EXPECT_EQ(g.firstVisible(), 2);
-    EXPECT_EQ(g.content().left, -(g.arrangement().cellWidth + g.gap()));
+    const Rect& cell = g.cell(0)->bounds();
+    EXPECT_EQ(g.content().left, -(cell.right - cell.left + 1 + g.gap()));
 
     drag(centre(3), quarter);
     after(1000);
