@@ -302,3 +302,8 @@ if(DEFINED SQL)
     message(FATAL_ERROR "the user database answers \"${answer}\" to \"${SQL}\", expected \"${EXPECT_SQL}\"")
   endif()
 endif()
+# A passing run's card copy goes: several hundred runs would otherwise keep
+# as many copies of the card on the disk. A failing run keeps it for a look.
+if(CARD STREQUAL "${ROOT}/card")
+  file(REMOVE_RECURSE "${CARD}")
+endif()
