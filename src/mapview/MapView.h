@@ -222,7 +222,8 @@ private:
         bool navigating = false;
         int32_t dpi = 0;  // 0: the painter keeps its own
         std::string shownStreets[2];
-        // A bar of 100 pixels in metres until a map screen lays its ruler out.
+        // Until a map screen lays its ruler out: a metric bar of 134 pixels,
+        // whose three quarters (the part a round distance may fill) are 100.
         int32_t rulerWidth = 134;
         bool metricRuler = true;
     };
